@@ -1,0 +1,67 @@
+#pragma once
+// Everything the program needs from the machine it runs on. Two hosts
+// implement it: the SDL window (platform/sdl/) and the script runner
+// (platform/script/). The program calls a host only through the platform
+// layer (platform/platform.h), from its one flow of control.
+#include <chrono>
+#include <optional>
+
+#include "platform/frame.h"
+
+namespace velmora {
+
+// Raw mouse state in the driver's virtual screen.
+struct MouseState {
+  int x = 0;        // 0..639 in every display
+  int y = 0;        // 0..199
+  int buttons = 0;  // 1 left, 2 right, 3 both
+};
+
+struct KeyEvent {
+  enum class Kind { Character, Enter, Backspace, Escape, Function };
+  Kind kind = Kind::Character;
+  char character = 0;  // Kind::Character: a printable character (space included)
+  int function = 0;    // Kind::Function: 1..10
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// Thrown by a host from wait(), hold(), tone() or mouse() when the program
+// must stop now (the window was closed, the script has ended). The program
+// lets it pass to its top, which returns.
+struct HostShutdown {};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Called before every wait, hold and tone, and whenever the program
+  // wants the screen seen. The frame points into the live screen and stays
+  // valid until the program draws again; a host that keeps it must copy it.
+  // Must not block.
+  virtual void present(const Frame& frame) = 0;
+
+  // Raw pointer position and buttons now. Never blocks; the platform adds
+  // one device-read wait after each call.
+  virtual MouseState mouse() = 0;
+
+  // Whether a mouse driver is there at all (asked once, at start-up).
+  virtual bool mousePresent() const = 0;
+
+  // The next key event, or nothing. Never blocks and takes no time.
+  virtual std::optional<KeyEvent> key() = 0;
+
+  // One speaker tone; returns when its length (ticks of 1/18.2 s) is over.
+  virtual void tone(double frequencyHz, double ticks) = 0;
+
+  // Lets `duration` pass. Every counted pause of the program becomes one
+  // call. Input arriving meanwhile is queued for key() and mouse().
+  virtual void wait(std::chrono::microseconds duration) = 0;
+
+  // Called by the pointer poll while the pointer cross is on the screen:
+  // shows the screen and gives the user a moment (a few milliseconds at
+  // most; the SDL host returns early on input), so that the cross is seen
+  // and an idle program sleeps here.
+  virtual void hold() = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,93 @@
+#pragma once
+// The keyboard services: ReadKey, line and number input, and the
+// function-key traps. The keyboard is also the program's step boundary:
+// every platform service calls step(), which takes the host's key events
+// and runs the handler of an armed function key that was pressed.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/screen.h"
+#include "platform/step_hook.h"
+
+namespace velmora {
+
+class Keyboard : public StepHook {
+ public:
+  using Handler = std::function<void()>;
+  static constexpr int kFunctionKeys = 10;
+  static constexpr int kBufferSize = 15;  // keys typed ahead and not yet read
+
+  Keyboard(Host& host, Screen& screen) : host_(host), screen_(screen) {}
+
+  // The step boundary: takes the host's key events, then, unless a
+  // TrapDeferral is held, disarms each pressed armed key and runs its
+  // handler here. A handler that transfers the flow throws out of step().
+  void step() override;
+
+  // The next waiting keystroke, or "" (never waits). Extended keys are two
+  // characters: "\0" and the scan code (F1 is "\0;", F10 "\0D").
+  std::string ReadKey();
+  // Writes the prompt at the text cursor, echoes the typed line (Backspace
+  // edits, Escape clears), ends on Enter and moves to the next row. Function
+  // keys pressed meanwhile take effect after Enter.
+  std::string InputLine(std::string_view prompt);
+  // InputLine until the line is a 16-bit integer ("Redo from start"
+  // otherwise). Blanks around the number, a sign and a decimal fraction
+  // (rounded, halves to even) are accepted; an empty line is 0.
+  int16_t InputNumber(std::string_view prompt);
+
+  // Binds Fn (1..10) to a handler; the key is not armed.
+  bool TrapFunctionKey(int n, Handler handler);
+  // Arms Fn. A press held back while it was disarmed fires at the next step.
+  bool EnableFunctionKey(int n);
+
+  // While one is alive, step() takes key events but runs no handler: what
+  // is drawn and recorded inside it is one step.
+  class Deferral {
+   public:
+    explicit Deferral(Keyboard& keyboard) : keyboard_(keyboard) { ++keyboard_.deferrals_; }
+    ~Deferral() { --keyboard_.deferrals_; }
+    Deferral(const Deferral&) = delete;
+    Deferral& operator=(const Deferral&) = delete;
+
+   private:
+    Keyboard& keyboard_;
+  };
+
+  // For tests and the hosts' summary.
+  bool armed(int n) const;
+
+ private:
+  enum class TrapState { Off, Armed, Disarmed };
+  struct Trap {
+    Handler handler;
+    TrapState state = TrapState::Off;
+    bool pending = false;  // pressed while armed, handler not yet run
+    bool held = false;     // pressed while disarmed
+  };
+
+  void takeHostEvents();
+  void dispatch();
+  bool popKey(KeyEvent& key);
+  void idleRead();
+
+  Host& host_;
+  Screen& screen_;
+  std::array<Trap, kFunctionKeys + 1> traps_{};  // index 1..10
+  std::array<KeyEvent, kBufferSize> buffer_{};
+  int bufferStart_ = 0;
+  int bufferCount_ = 0;
+  int deferrals_ = 0;
+  uint64_t pressOrder_ = 0;
+  std::array<uint64_t, kFunctionKeys + 1> pressedAt_{};
+};
+
+// Parses a typed number as InputNumber does; false when it is not a 16-bit
+// integer.
+bool ParseInputNumber(std::string_view line, int16_t& value);
+
+}  // namespace velmora

@@ -1,0 +1,57 @@
+#pragma once
+// The platform layer: the services the program runs on, over one Host.
+// Screen, keyboard (with the function-key traps), mouse driver, speaker,
+// file listing, low memory and the end of the program.
+#include <chrono>
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/low_memory.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+
+namespace velmora {
+
+// Thrown by EndProgram(); the program's top catches it and returns.
+struct ProgramEnd {};
+
+class Platform {
+ public:
+  explicit Platform(Host& host);
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  Host& host;
+  Screen screen;
+  Keyboard keyboard;
+  MouseDriver mouse;
+  LowMemory memory;
+
+  // Sounds the speaker; the flow waits for the tone (ticks of 1/18.2 s,
+  // fractions allowed).
+  bool PlayTone(double frequencyHz, double ticks);
+  // Writes the names in the current directory that match the DOS pattern
+  // (e.g. "*.ANH", any case) from the text cursor on, several to a row. No
+  // match fails and writes nothing.
+  bool ListFiles(std::string_view pattern);
+  uint8_t PeekByte(uint16_t segment, uint16_t offset);
+  [[noreturn]] void EndProgram();
+
+  // Shows the screen and lets time pass (the counted pauses).
+  void Wait(std::chrono::microseconds duration);
+  // Shows the screen while the pointer cross is on it.
+  void Hold();
+  // A counted pause of `steps` pixel calls at (x, y): the calls are made
+  // (each a step), then one wait for the whole pause.
+  void PixelPause(double x, double y, int64_t steps, bool set);
+  // An empty counting loop of `steps` passes: one wait.
+  void EmptyCount(int64_t steps);
+};
+
+// DOS-style name matching: '*' any run, '?' any one character, without
+// regard to case; a pattern without '.' does not match names with one
+// ("*" matches names without an extension, "*.*" every name).
+bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+}  // namespace velmora

@@ -1,0 +1,220 @@
+#pragma once
+// The screen services: display modes, colours, the viewport and logical
+// window, drawing, fills, blocks and text. A Screen is a plain object that
+// can be used and tested alone; the program gives it a StepHook so that
+// every service call is a step boundary.
+//
+// Every service that cannot do what it is asked changes nothing and
+// returns false. Drawing outside the logical window is clipped, not an
+// error. Logical coordinates are doubles so that any 16-bit or real input
+// is safe.
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/frame.h"
+#include "platform/step_hook.h"
+
+namespace velmora {
+
+enum class PutAction { Overwrite, Xor };
+
+// A rectangle of screen pixels in the packed form of GetBlock: 4 bytes of
+// header, then for each pixel row and each bit plane the row's pixels at
+// the mode's bits per pixel, rounded up to whole bytes. The capacity is
+// fixed when the buffer is made (16-bit words, as the program sizes them).
+class Block {
+ public:
+  static constexpr int kMaxWords = 4501;
+
+  explicit Block(int capacityWords);
+
+  int capacityWords() const { return capacityWords_; }
+  bool empty() const { return width_ == 0; }
+  int widthPixels() const { return width_; }
+  int heightPixels() const { return height_; }
+  // Bytes in use, header included (0 for an empty buffer).
+  int usedBytes() const;
+
+  // Bytes a block of this size takes in `mode` (1, 2 or 7), header included.
+  static int PackedBytes(int mode, int widthPixels, int heightPixels);
+
+ private:
+  friend class Screen;
+  int capacityWords_;
+  int width_ = 0;
+  int height_ = 0;
+  int mode_ = 0;  // the mode the block was taken in
+  std::array<uint8_t, kMaxWords * 2> bytes_{};
+};
+
+class Screen {
+ public:
+  static constexpr int kMaxWidth = 640;
+  static constexpr int kHeight = 200;
+  static constexpr int kTextRows = 25;
+
+  Screen();
+
+  // The step boundary called at the start of every service; may be null.
+  void setStepHook(StepHook* hook) { hook_ = hook; }
+
+  // --- modes and colours -------------------------------------------------
+  // 0 (80x25 text), 1 (320x200, 4 colours), 2 (640x200, 2 colours),
+  // 7 (320x200, 16 colours). Clears the screen, resets colours, viewport,
+  // logical window and the text cursor (row 1, column 1).
+  bool SetScreenMode(int mode);
+  // The whole screen to colour 0 (text mode: the current background), text
+  // cursor to row 1, column 1.
+  bool ClearScreen();
+  // Hides the function-key legend of text row 25 (it is never drawn here;
+  // the service keeps the setting).
+  bool HideSoftKeys();
+  // Mode 0: foreground a (0..31, blink ignored), background b (0..15).
+  // Mode 7: foreground a (0..15; above 15 the whole call fails), background
+  //   b (0..15, shown for colour 0); the foreground is also the default
+  //   drawing colour afterwards.
+  // Mode 1: background colour a AND 15, palette b AND 1 (1: cyan, magenta,
+  //   white; 0: green, red, brown); never fails.
+  // Mode 2: fails.
+  bool SetTextColour(int a, int b);
+
+  // Pixel rectangle that drawing is limited to; corners in any order, must
+  // lie on the screen. Resets nothing else.
+  bool SetViewport(int x1, int y1, int x2, int y2);
+  // Maps the logical rectangle onto the viewport, y growing downwards:
+  // pixel = left + round((v - w1) * (right - left) / (w2 - w1)), halves to
+  // even. Corners in any order; equal x or equal y fails and keeps the
+  // window in force.
+  bool SetLogicalWindow(double x1, double y1, double x2, double y2);
+
+  // --- drawing (logical coordinates) ------------------------------------
+  bool DrawLine(double x1, double y1, double x2, double y2, int colour);
+  // The outline; a style is a 16-bit pattern repeated along the outline,
+  // one bit per pixel, the highest bit first; a 0 bit leaves the pixel.
+  bool DrawBox(double x1, double y1, double x2, double y2, int colour);
+  bool DrawBox(double x1, double y1, double x2, double y2, int colour, uint16_t style);
+  bool FillBox(double x1, double y1, double x2, double y2, int colour);
+  bool SetPixel(double x, double y);  // the default drawing colour
+  bool SetPixel(double x, double y, int colour);
+  bool ResetPixel(double x, double y);
+  // r in logical x units. Without aspect the vertical pixel radius is the
+  // horizontal pixel radius times the display's own aspect (5/6 of r at
+  // the normal window). Aspect below 1: horizontal radius r, vertical the
+  // horizontal pixel radius times aspect; above 1: vertical radius the
+  // horizontal pixel radius of r, horizontal that divided by aspect.
+  // A negative radius fails.
+  bool DrawCircle(double x, double y, double r, int colour);
+  bool DrawCircle(double x, double y, double r, int colour, double aspect);
+  // 4-connected fill of the area around the seed bounded by pixels of the
+  // border colour, over pixels of every other colour. A seed outside the
+  // viewport or on a border pixel changes nothing (and is no error).
+  bool FloodFill(double x, double y, int paint, int border);
+  // As FloodFill, with the repeating pattern of the tile string (1 to 255
+  // bytes, at most 64 rows); an empty tile fails.
+  bool TileFill(double x, double y, std::string_view tile, int border);
+
+  // --- blocks -----------------------------------------------------------
+  // Corners in any order, both inside the logical window. A block that does
+  // not fit the buffer fails and leaves the buffer as it was.
+  bool GetBlock(double x1, double y1, double x2, double y2, Block& block);
+  // Top-left pixel at (x, y); the block must lie wholly inside the window.
+  bool PutBlock(double x, double y, const Block& block, PutAction action);
+
+  // --- text -------------------------------------------------------------
+  // Rows 1..25, columns 1..textColumns(); outside the grid fails.
+  bool MoveTextCursor(int row, int column);
+  // Writes at the cursor in the text colour, each character over its whole
+  // 8x8 cell (graphics modes: the glyph in the text colour on colour 0;
+  // text mode: foreground on background). Passing the last column goes on
+  // at the next row; passing the last row scrolls the screen up one row.
+  bool PrintText(std::string_view text, bool newline);
+  // An integer: a blank (or "-"), the digits, one blank.
+  bool PrintNumber(int value, bool newline);
+  // Each run of '#' is replaced by the next value right-aligned in as many
+  // characters (a value that does not fit is written whole after a '%').
+  bool PrintFormatted(std::string_view format, std::initializer_list<int> values, bool newline);
+  // Input echo: exclusive-or the bottom pixel row of the cell at the text
+  // cursor with the text colour (twice restores it). Not a service: no step,
+  // no failure; nothing happens when the cursor is past the last column.
+  void ToggleCursorMark();
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+
+  // --- what the hosts and tests read ------------------------------------
+  int mode() const { return mode_; }
+  int width() const { return width_; }  // 320 or 640 pixels
+  int height() const { return kHeight; }
+  int textColumns() const { return textColumns_; }
+  // The colour drawing uses when none is given (3, 1, 15 or the mode-7
+  // foreground).
+  int defaultColour() const { return defaultColour_; }
+  // The colour number text is written in.
+  int textColour() const;
+  // Physical pixel value (palette index), or -1 off the screen.
+  int pixel(int px, int py) const;
+  // Logical to physical pixel, as the window maps it (not clipped).
+  int64_t toPixelX(double x) const;
+  int64_t toPixelY(double y) const;
+  Frame frame() const;
+  const uint8_t* pixels() const { return pixels_.data(); }
+
+ private:
+  void step() {
+    if (hook_ != nullptr) hook_->step();
+  }
+  bool graphics() const { return mode_ == 1 || mode_ == 2 || mode_ == 7; }
+  // The colour a colour number is drawn as in this mode.
+  uint8_t clampColour(int colour) const;
+  // One physical pixel, clipped at the viewport.
+  void plot(int64_t px, int64_t py, uint8_t colour) {
+    if (px >= viewLeft_ && px <= viewRight_ && py >= viewTop_ && py <= viewBottom_)
+      pixels_[static_cast<size_t>(py) * width_ + static_cast<size_t>(px)] = colour;
+  }
+  void plotStyled(int64_t px, int64_t py, uint8_t colour, uint16_t style, int& bit);
+  void drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
+                     const uint16_t* style, int& bit);
+  void drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour);
+  template <typename Paint>
+  bool fillArea(double x, double y, int border, Paint paint);
+  void updatePalette();
+  void resetForMode();
+  // Text helpers.
+  void putGlyph(int row, int column, unsigned char ch);
+  void advanceRow();
+  void scrollUp();
+
+  StepHook* hook_ = nullptr;
+
+  int mode_ = 0;
+  int width_ = kMaxWidth;
+  int textColumns_ = 80;
+  int topColour_ = 15;      // highest colour number of the mode
+  int defaultColour_ = 15;  // drawing colour when none is given
+  int foreground_ = 7;      // text modes and mode 7
+  int background_ = 0;      // colour shown for index 0 (modes 1, 7), text background (mode 0)
+  int cgaPalette_ = 1;      // mode 1: 1 cyan/magenta/white, 0 green/red/brown
+  bool softKeysShown_ = true;
+
+  int viewLeft_ = 0, viewTop_ = 0, viewRight_ = kMaxWidth - 1, viewBottom_ = kHeight - 1;
+  bool windowSet_ = false;
+  double winLeft_ = 0, winTop_ = 0, winRight_ = 0, winBottom_ = 0;
+
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+
+  std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
+  std::array<Rgb, 16> palette_{};
+  int paletteSize_ = 16;
+
+  // Scratch for the fills: one bit per pixel seen, and a fixed span stack.
+  std::array<uint64_t, kMaxWidth * kHeight / 64> fillSeen_{};
+  struct Span {
+    int16_t left, right, y, dir;
+  };
+  std::array<Span, kMaxWidth * kHeight / 2> fillStack_{};
+};
+
+}  // namespace velmora

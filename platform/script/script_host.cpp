@@ -1,0 +1,1 @@
+// Placeholder; the script host replaces it.

@@ -1,0 +1,1 @@
+// Placeholder; the SDL host replaces it.

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace velmora {
+
+// A step boundary. Every platform service calls step() before it does its
+// work; the keyboard uses it to run function-key handlers between steps.
+// step() may throw (a handler that transfers the flow): services call it
+// before they change anything.
+class StepHook {
+ public:
+  virtual void step() = 0;
+
+ protected:
+  ~StepHook() = default;
+};
+
+}  // namespace velmora
