@@ -1,5 +1,37 @@
 #include "platform/mouse.h"
 
+#include <algorithm>
+
+#include "platform/screen.h"
+#include "platform/timing.h"
+
 namespace velmora {
-void MouseDriver::CallMouse(int16_t&, int16_t&, int16_t&, int16_t&) {}
+
+void MouseDriver::CallMouse(int16_t& fn, int16_t& buttons, int16_t& x, int16_t& y) {
+  step_.step();
+  switch (fn) {
+    case 0:  // reset: installed, two buttons
+      fn = -1;
+      buttons = 2;
+      ratioX_ = 8;
+      ratioY_ = 16;
+      return;
+    case 3: {  // buttons and position in the 640 by 200 virtual screen
+      const MouseState state = host_.mouse();
+      buttons = static_cast<int16_t>(state.buttons & 3);
+      x = static_cast<int16_t>(std::clamp(state.x, 0, 639));
+      y = static_cast<int16_t>(std::clamp(state.y, 0, 199));
+      host_.present(screen_.frame());
+      host_.wait(timing::kDeviceRead);
+      return;
+    }
+    case 15:  // mickeys per 8 pixels
+      ratioX_ = x;
+      ratioY_ = y;
+      return;
+    default:  // no other function is used; the registers are left alone
+      return;
+  }
+}
+
 }  // namespace velmora
