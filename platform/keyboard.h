@@ -86,6 +86,10 @@ class Keyboard : public StepHook {
   std::array<uint64_t, kFunctionKeys + 1> pressedAt_{};
 };
 
+// A drawn shape and its record are one step: no function key takes
+// effect between them.
+using TrapDeferral = Keyboard::Deferral;
+
 // Parses a typed number as InputNumber does; false when it is not a 16-bit
 // integer.
 bool ParseInputNumber(std::string_view line, int16_t& value);

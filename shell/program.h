@@ -37,6 +37,10 @@ class Program : public Platform {
   // Hands the flow over to an entry: nothing of the running flow is finished.
   [[noreturn]] void enter(Entry entry);
 
+  // Runs a function key that is waiting, then holds the keys back: what is
+  // drawn and recorded while the result lives is one step.
+  [[nodiscard]] TrapDeferral OneStep();
+
   // --- state, global for the whole run -----------------------------------
   OperationLog log;
   DisplayProfile profile;

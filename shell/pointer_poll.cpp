@@ -1,0 +1,44 @@
+#include "shell/pointer_poll.h"
+
+#include <algorithm>
+
+#include "platform/rounding.h"
+#include "shell/first_menu.h"
+#include "shell/program.h"
+
+namespace velmora {
+
+int RawToLogicalX(int rawX) { return static_cast<int>(RoundHalfEven(rawX / 2.0L)); }
+
+void PollPointer(Program& p) {
+  Screen& s = p.screen;
+  MouseRegs& r = p.regs;
+  r.fn = 3;
+  p.mouse.CallMouse(r);
+  s.DrawBox(230, 1, 234, 7, p.CurrentColour);
+  s.FillBox(236, 1, 250, 7, p.PaintColour);
+  for (int n = 1; n <= Keyboard::kFunctionKeys; ++n) p.keyboard.EnableFunctionKey(n);
+  p.PointerX = static_cast<int16_t>(RawToLogicalX(r.x));
+  if (r.buttons == 3) p.enter(Entry::RedrawAfterUndo);
+  if (p.PointerX < 6 && r.y < 6) {
+    // The menu's own actions transfer; only the colour choice comes back,
+    // and then the poll is over.
+    OpenFirstMenu(p);
+    return;
+  }
+  if (r.y > 196) r.y = 196;
+  p.log.ClampToCapacity();
+  if (p.PointerX > p.profile.maxX - 4) p.PointerX = static_cast<int16_t>(p.profile.maxX - 4);
+  if (p.PointerX < 4) p.PointerX = 4;
+
+  // The cross is on the screen only from here to the second put; no key
+  // may take the flow away in between, or the cross would stay behind.
+  TrapDeferral crossShown = p.OneStep();
+  s.PutBlock(p.PointerX - 3, r.y - 3, p.PointerCross, PutAction::Xor);
+  s.MoveTextCursor(1, 1);
+  s.PrintFormatted("Menu x=###y=###Memo####", {p.PointerX, r.y, p.log.recordCount()}, true);
+  p.Hold();
+  s.PutBlock(p.PointerX - 3, r.y - 3, p.PointerCross, PutAction::Xor);
+}
+
+}  // namespace velmora

@@ -1,0 +1,75 @@
+#include "tools/rose.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/rounding.h"
+#include "shell/pointer_poll.h"
+#include "shell/program.h"
+#include "shell/tool_entry.h"
+#include "tools/line_circle.h"
+
+namespace velmora {
+
+namespace {
+
+// The constants as the program keeps them: single-precision values, used
+// in extended precision from there on (6.2831802..., 0.8000000119...).
+constexpr float kTwoPi = 6.28318f;
+constexpr float kSquash = 0.8f;
+
+}  // namespace
+
+void RoseRenderer(Screen& screen, int cx, int cy, int radius, int colour, int petals) {
+  screen.SetPixel(cx + radius, cy, 2);
+  if (radius == 0) {
+    // The step i / R is undefined: the curve is its start point alone.
+    screen.DrawLine(cx, cy, cx, cy, colour);
+    return;
+  }
+  const long double r = radius;
+  const int64_t last = RoundHalfEven(r * static_cast<long double>(kTwoPi));
+  int64_t previousX = int64_t{cx} + radius;
+  int64_t previousY = cy;
+  for (int64_t i = 0; i <= last; ++i) {
+    const long double theta = static_cast<long double>(i) / r;
+    // N x i is an exact integer product; the amplitude is rounded before
+    // it is multiplied by the cosine and the sine.
+    const long double angle = static_cast<long double>(int64_t{petals} * i) / r;
+    const int64_t amplitude = RoundHalfEven(r * std::cos(angle));
+    const int64_t x = RoundHalfEven(cx + amplitude * std::cos(theta));
+    const long double lift = amplitude * std::sin(theta);
+    const int64_t y = RoundHalfEven(cy + lift * static_cast<long double>(kSquash));
+    screen.DrawLine(static_cast<double>(previousX), static_cast<double>(previousY),
+                    static_cast<double>(x), static_cast<double>(y), colour);
+    previousX = x;
+    previousY = y;
+  }
+}
+
+void RoseMenu(Program& p) {
+  RestoreUnderMenu(p);
+  WriteToolName(p, "rose   ");
+  MouseRegs& r = p.regs;
+  for (;;) {
+    PollPointer(p);
+    if (r.buttons == 0) continue;
+    if (r.buttons == 1) {
+      p.AnchorX = p.PointerX;
+      p.AnchorY = r.y;
+      p.screen.SetPixel(p.AnchorX, p.AnchorY, p.CurrentColour);
+      continue;
+    }
+    const int16_t radius = RoundedDistance(p.PointerX - p.AnchorX, r.y - p.AnchorY);
+    p.screen.MoveTextCursor(1, 1);
+    p.screen.PrintText(std::string(19, ' '), true);
+    p.screen.MoveTextCursor(1, 1);
+    const int16_t petals = p.keyboard.InputNumber("How many ");
+    TrapDeferral oneStep = p.OneStep();
+    p.log.Append({static_cast<int16_t>(OpKind::Rose), p.AnchorX, p.AnchorY, radius,
+                  p.CurrentColour, petals, p.EllipseDx, "A"});
+    RoseRenderer(p.screen, p.AnchorX, p.AnchorY, radius, p.CurrentColour, petals);
+  }
+}
+
+}  // namespace velmora
