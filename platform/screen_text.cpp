@@ -1,12 +1,166 @@
-// Placeholder bodies; the real text services replace them.
+// The text services of the screen: the text cursor, printing, numbers and
+// formatted fields, and the input cursor mark.
+//
+// Text cells are 8x8 physical pixels; row r, column c (from 1) is the cell
+// at pixel ((c - 1) * 8, (r - 1) * 8). Text ignores the viewport and the
+// logical window: the status line is written over the whole top row
+// whatever window a zoom has put in force.
+//
+// The cursor wraps lazily: after a character in the last column it stands
+// one past the last column, and only the next character moves it to the
+// next row. So a line of exactly textColumns() characters followed by a
+// newline moves down one row, not two.
+//
+// Nothing here allocates: the status line is written on every pointer poll.
+#include <cstdint>
+#include <cstring>
+
+#include "platform/font.h"
 #include "platform/screen.h"
 
 namespace velmora {
+namespace {
 
-bool Screen::MoveTextCursor(int, int) { return false; }
-bool Screen::PrintText(std::string_view, bool) { return false; }
-bool Screen::PrintNumber(int, bool) { return false; }
-bool Screen::PrintFormatted(std::string_view, std::initializer_list<int>, bool) { return false; }
-void Screen::ToggleCursorMark() {}
+constexpr int kCellPixels = 8;
+
+// The decimal form of a value, "-" first when it is negative. Holds any int.
+struct Digits {
+  std::array<char, 12> chars{};
+  int length = 0;
+
+  explicit Digits(int value) {
+    // Widened so that the most negative int has a magnitude too.
+    int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
+    std::array<char, 12> reversed{};
+    int count = 0;
+    do {
+      reversed[count++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) chars[length++] = '-';
+    while (count > 0) chars[length++] = reversed[--count];
+  }
+};
+
+// Hands each character of the formatted text to put, in order. A run of
+// '#' takes the next value right-aligned in as many characters as the run
+// is long; a value too wide for its run is written whole after a '%'
+// ("##" with 123 gives "%123"). A run left without a value is written as
+// blanks of its length, so the fields after it keep their places; values
+// beyond the last run are not written.
+template <typename Put>
+void Format(std::string_view format, std::initializer_list<int> values, Put put) {
+  const int* next = values.begin();
+  size_t i = 0;
+  while (i < format.size()) {
+    if (format[i] != '#') {
+      put(format[i++]);
+      continue;
+    }
+    size_t runEnd = i;
+    while (runEnd < format.size() && format[runEnd] == '#') ++runEnd;
+    const int width = static_cast<int>(runEnd - i);
+    i = runEnd;
+    if (next == values.end()) {
+      for (int k = 0; k < width; ++k) put(' ');
+      continue;
+    }
+    const Digits digits(*next++);
+    if (digits.length > width) {
+      put('%');
+    } else {
+      for (int k = digits.length; k < width; ++k) put(' ');
+    }
+    for (int k = 0; k < digits.length; ++k) put(digits.chars[k]);
+  }
+}
+
+}  // namespace
+
+void Screen::putGlyph(int row, int column, unsigned char ch) {
+  const int left = (column - 1) * kCellPixels;
+  const int top = (row - 1) * kCellPixels;
+  if (row < 1 || row > kTextRows || column < 1 || left + kCellPixels > width_) return;
+  const uint8_t ink =
+      graphics() ? clampColour(textColour()) : static_cast<uint8_t>(foreground_ & 15);
+  const uint8_t paper = graphics() ? 0 : static_cast<uint8_t>(background_ & 15);
+  const Glyph& glyph = GlyphFor(ch);
+  uint8_t* line = pixels_.data() + static_cast<size_t>(top) * width_ + left;
+  for (int y = 0; y < kCellPixels; ++y, line += width_) {
+    const unsigned bits = glyph[y];
+    for (int x = 0; x < kCellPixels; ++x) line[x] = (bits & (0x80u >> x)) != 0 ? ink : paper;
+  }
+}
+
+void Screen::advanceRow() {
+  cursorColumn_ = 1;
+  if (cursorRow_ < kTextRows) {
+    ++cursorRow_;
+  } else {
+    scrollUp();
+  }
+}
+
+void Screen::scrollUp() {
+  const size_t rowBytes = static_cast<size_t>(kCellPixels) * width_;
+  const size_t screenBytes = static_cast<size_t>(kHeight) * width_;
+  std::memmove(pixels_.data(), pixels_.data() + rowBytes, screenBytes - rowBytes);
+  const uint8_t paper = graphics() ? 0 : static_cast<uint8_t>(background_ & 15);
+  std::memset(pixels_.data() + screenBytes - rowBytes, paper, rowBytes);
+}
+
+bool Screen::MoveTextCursor(int row, int column) {
+  step();
+  if (row < 1 || row > kTextRows || column < 1 || column > textColumns_) return false;
+  cursorRow_ = row;
+  cursorColumn_ = column;
+  return true;
+}
+
+bool Screen::PrintText(std::string_view text, bool newline) {
+  step();
+  for (const char c : text) {
+    if (cursorColumn_ > textColumns_) advanceRow();
+    putGlyph(cursorRow_, cursorColumn_++, static_cast<unsigned char>(c));
+  }
+  if (newline) advanceRow();
+  return true;
+}
+
+bool Screen::PrintNumber(int value, bool newline) {
+  step();
+  const Digits digits(value);
+  auto put = [this](char c) {
+    if (cursorColumn_ > textColumns_) advanceRow();
+    putGlyph(cursorRow_, cursorColumn_++, static_cast<unsigned char>(c));
+  };
+  if (value >= 0) put(' ');
+  for (int k = 0; k < digits.length; ++k) put(digits.chars[k]);
+  put(' ');
+  if (newline) advanceRow();
+  return true;
+}
+
+bool Screen::PrintFormatted(std::string_view format, std::initializer_list<int> values,
+                            bool newline) {
+  step();
+  Format(format, values, [this](char c) {
+    if (cursorColumn_ > textColumns_) advanceRow();
+    putGlyph(cursorRow_, cursorColumn_++, static_cast<unsigned char>(c));
+  });
+  if (newline) advanceRow();
+  return true;
+}
+
+void Screen::ToggleCursorMark() {
+  if (cursorColumn_ > textColumns_) return;
+  const int left = (cursorColumn_ - 1) * kCellPixels;
+  if (left + kCellPixels > width_) return;
+  const uint8_t ink =
+      graphics() ? clampColour(textColour()) : static_cast<uint8_t>(foreground_ & 15);
+  const int bottom = (cursorRow_ - 1) * kCellPixels + kCellPixels - 1;
+  uint8_t* line = pixels_.data() + static_cast<size_t>(bottom) * width_ + left;
+  for (int x = 0; x < kCellPixels; ++x) line[x] ^= ink;
+}
 
 }  // namespace velmora

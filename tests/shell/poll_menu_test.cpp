@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "shell/first_menu.h"
+#include "tests/support/run_program.h"
+
+namespace velmora {
+namespace {
+
+using testing::ChooseDisplay;
+using testing::RunScript;
+using testing::Settle;
+using testing::TextAt;
+
+// After start-up with the pointer in the middle, then the given lines.
+std::string InLineTool(const std::string& rest, int display = 1) {
+  return "move 320 100\n" + ChooseDisplay(display) + rest;
+}
+
+bool MenuIsOpen(Screen& s, int offset = 0) { return TextAt(s, 7, 16 + offset, 10) == "LINE    F1"; }
+
+TEST(PollPointer, MenuCornerThresholds) {
+  struct Case {
+    int rawX, y;
+    bool opens;
+  };
+  // Raw 9 halves to 4.5, which rounds to 4; raw 11 gives 5.5, which rounds to 6.
+  for (const Case& c : {Case{9, 5, true}, Case{10, 5, true}, Case{11, 5, false},
+                        Case{12, 5, false}, Case{0, 6, false}, Case{0, 0, true}}) {
+    auto run = RunScript(InLineTool("move " + std::to_string(c.rawX) + " " +
+                                    std::to_string(c.y) + "\nwait 30\n"));
+    EXPECT_EQ(MenuIsOpen(run.screen()), c.opens) << c.rawX << "," << c.y;
+  }
+}
+
+TEST(PollPointer, ClampsAtTheFarCorner) {
+  auto run = RunScript(InLineTool("move 639 199\nwait 30\n"));
+  EXPECT_EQ(run.p().PointerX, 315);
+  EXPECT_EQ(run.p().regs.y, 196);
+  EXPECT_EQ(TextAt(run.screen(), 1, 1, 23), "Menu x=315y=196Memo   0");
+  // In the 640-wide display the bound is maxX - 4, which x never reaches.
+  auto wide = RunScript(InLineTool("move 639 199\nwait 30\n", 2));
+  EXPECT_EQ(wide.p().PointerX, 320);
+  EXPECT_EQ(TextAt(wide.screen(), 1, 1, 23), "Menu x=320y=196Memo   0");
+}
+
+TEST(PollPointer, CrossShownDuringTheHoldOnlyAwayFromTheTop) {
+  for (int y : {0, 1, 2, 3, 100}) {
+    // x 200: no text of the status line lies there.
+    auto run = RunScript(InLineTool("move 400 " + std::to_string(y) + "\nwait 30\n"));
+    auto& host = *run.host;
+    ASSERT_FALSE(host.heldPixels.empty());
+    const int cy = std::max(y, 0);
+    // The cross's centre pixel is on while held, and the screen is clean after.
+    const bool shown = host.heldPixels[static_cast<size_t>(cy) * 320 + 200] != 0;
+    EXPECT_EQ(shown, y >= 3) << y;
+    EXPECT_EQ(TextAt(run.screen(), 1, 1, 4), "Menu");
+  }
+}
+
+TEST(PollPointer, AppendAtFullLogIsDrawnButNotKept) {
+  auto run = RunScript(InLineTool("move 300 50\npress right\nwait 5\nrelease\nwait 60\n" + Settle()),
+                       [](Program& p) {
+                         for (int i = 0; i < 2000; ++i)
+                           p.log.Append({1, 0, 0, 0, 0, 1, 0, ""});
+                       });
+  Program& p = run.p();
+  EXPECT_EQ(p.log.recordCount(), 2000);
+  EXPECT_EQ(p.log.record(2001).p3, 150);  // drawn from (0, 0) to (150, 50) and dropped
+  EXPECT_NE(p.screen.pixel(150, 50), 0);
+  EXPECT_EQ(TextAt(p.screen, 1, 16, 8), "Memo2000");
+}
+
+TEST(PollPointer, BothButtonsRedrawFromTheLog) {
+  auto run = RunScript(InLineTool("press both\nwait 10\nrelease\nwait 100\n"), [](Program& p) {
+    p.log.Append({4, 20, 20, 60, 60, 3, 0, ""});  // a box
+  });
+  Program& p = run.p();
+  EXPECT_EQ(p.log.recordCount(), 1);
+  EXPECT_EQ(p.ReplaySpeed, 1);
+  EXPECT_EQ(p.screen.pixel(20, 40), 3);
+  EXPECT_EQ(TextAt(p.screen, 1, 33, 7), "line   ");
+}
+
+TEST(FirstMenu, OpensOnItemZeroAndMovesOneItemPerTurn) {
+  std::string down;
+  for (int i = 1; i <= 20; ++i) down += "move 4 " + std::to_string(2 + 9 * i) + "\nwait 15\n";
+  auto run = RunScript(InLineTool("move 4 2\nwait 40\n" + down));
+  EXPECT_TRUE(MenuIsOpen(run.screen()));
+  EXPECT_EQ(run.p().MenuIndex, 12);  // stops at the last item
+  std::string up;
+  for (int i = 1; i <= 20; ++i) up += "move 4 " + std::to_string(190 - 9 * i) + "\nwait 15\n";
+  auto back = RunScript(InLineTool("move 4 2\nwait 40\n" + down + up));
+  EXPECT_EQ(back.p().MenuIndex, 0);
+  // A big jump in one turn moves one item only.
+  auto jump = RunScript(InLineTool("move 4 2\nwait 40\nmove 4 190\nwait 15\n"));
+  EXPECT_EQ(jump.p().MenuIndex, 1);
+}
+
+TEST(FirstMenu, PictureTintsAllButTheHighlightedRow) {
+  auto run = RunScript(InLineTool("move 4 2\nwait 40\n"));
+  Screen& s = run.screen();
+  EXPECT_EQ(TextAt(s, 7, 16, 10), "LINE    F1");  // plain colours on the highlight
+  // The other rows are tinted: their background is colour 1.
+  EXPECT_EQ(s.pixel(113, 60), 1);
+  EXPECT_EQ(s.pixel(113, 50), 0);
+  EXPECT_EQ(s.pixel(207, 100), 2);  // outer frame, not tinted (x 206 on)
+}
+
+TEST(FirstMenu, LeftPressChoosesAndTheSoundFollowsTheRelease) {
+  auto run = RunScript(InLineTool("move 4 2\nwait 40\nmove 4 12\nwait 15\npress left\nwait "
+                                  "100\nrelease\nwait 600\n"));
+  Program& p = run.p();
+  ASSERT_GE(run.host->tones().size(), 2u);
+  EXPECT_EQ(run.host->tones()[0].frequencyHz, 800);
+  EXPECT_EQ(run.host->tones()[0].ticks, 4);
+  EXPECT_EQ(run.host->tones()[1].frequencyHz, 600);
+  EXPECT_EQ(run.host->tones()[1].ticks, 3);
+  // The tones came after the release, 100 ms after the press.
+  EXPECT_GT(run.host->tones()[0].startedAt.count(), 140000);
+  EXPECT_EQ(TextAt(p.screen, 1, 33, 7), "circle ");
+  EXPECT_EQ(p.screen.pixel(150, 100), 0);  // the screen under the menu is back
+}
+
+TEST(FirstMenu, ChoosingLineRestoresTheScreenExactly) {
+  // Two lines through the menu's area, then the menu opened and LINE chosen.
+  auto run = RunScript(InLineTool(
+      "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
+      "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
+      "move 4 2\nwait 40\npress left\nwait 20\nmove 300 100\nrelease\nwait 600\n" + Settle()));
+  Screen reference;
+  reference.SetScreenMode(1);
+  reference.SetLogicalWindow(0, 0, 319, 199);
+  reference.DrawLine(0, 0, 100, 100, 1);
+  reference.DrawLine(100, 100, 200, 150, 1);
+  Screen& s = run.screen();
+  for (int y = 8; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(s.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
+  EXPECT_EQ(TextAt(s, 1, 33, 7), "line   ");
+}
+
+TEST(FirstMenu, WideDisplayPutsLabelsAtColumn34) {
+  auto run = RunScript(InLineTool("move 4 2\nwait 40\n", 2));
+  Screen& s = run.screen();
+  EXPECT_EQ(TextAt(s, 7, 34, 10), "LINE    F1");
+  EXPECT_EQ(TextAt(s, 19, 34, 10) != "", true);
+  EXPECT_EQ(s.pixel(221, 60), 0);  // left of the menu rectangle
+  EXPECT_EQ(s.pixel(222, 60), 1);  // its first tinted pixel
+}
+
+TEST(FirstMenu, ReturningKeyRunsAndTheMenuGoesOn) {
+  auto run = RunScript(
+      InLineTool("move 4 2\nwait 40\nmove 4 30\nwait 15\nkey F7\nwait 40\nmove 4 40\nwait 15\n"));
+  Program& p = run.p();
+  EXPECT_EQ(p.screen.pixel(10, 190), 3);  // a dot of the grid, default colour
+  EXPECT_EQ(p.MenuIndex, 2);             // still tracking
+}
+
+TEST(FirstMenu, ToolKeyAbandonsTheMenu) {
+  auto run = RunScript(InLineTool("move 4 2\nwait 40\nkey F2\nwait 40\nmove 300 100\nwait 20\n"));
+  Screen& s = run.screen();
+  EXPECT_EQ(TextAt(s, 1, 33, 7), "circle ");
+  EXPECT_EQ(TextAt(s, 8, 16, 10).substr(0, 4), "CIRC");  // the picture stays behind
+}
+
+TEST(FunctionKeys, DotGridDrawsTwentyRowsOfThirtyTwoDots) {
+  for (int display : {1, 2, 3}) {
+    auto run = RunScript(InLineTool("move 320 150\nwait 10\nkey F7\nwait 30\n" + Settle(), display));
+    Screen& s = run.screen();
+    int dots = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < s.width(); ++x)
+        if (y > 7 && s.pixel(x, y) != 0) ++dots;
+    // Rows 10 to 190 are clear of the status line: 19 rows of 32.
+    EXPECT_EQ(dots, 19 * 32) << display;
+    EXPECT_NE(s.pixel(static_cast<int>(s.toPixelX(310)), 190), 0);
+  }
+}
+
+TEST(FunctionKeys, ColourFromTheMenuReturnsToTheTool) {
+  std::string toColour;
+  for (int i = 1; i <= 6; ++i) toColour += "move 4 " + std::to_string(2 + 10 * i) + "\nwait 15\n";
+  auto run = RunScript(InLineTool("move 4 2\nwait 40\n" + toColour +
+                                  "press right\nwait 15\nrelease\nwait 500\nmove 300 100\n"
+                                  "wait 20\npress right\nwait 5\nrelease\nwait 50\n"));
+  Program& p = run.p();
+  EXPECT_EQ(p.MenuIndex, 6);
+  EXPECT_GE(p.log.recordCount(), 1);
+  EXPECT_EQ(p.log.kind(1), 1);  // the line tool drew
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,104 @@
+#pragma once
+// Runs the whole program on the script host, for scenario tests: a script
+// in; the program, its log, its screen and the host's tones out.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/script/script_host.h"
+#include "shell/program.h"
+
+namespace velmora::testing {
+
+// A script host that also keeps a copy of the screen as it was at the
+// last hold(), when the pointer cross is shown.
+class ProbeHost : public ScriptHost {
+ public:
+  using ScriptHost::ScriptHost;
+  void hold() override {
+    const Frame& f = lastFrame();
+    if (f.pixels != nullptr) {
+      heldPixels.assign(f.pixels, f.pixels + static_cast<size_t>(f.width) * f.height);
+      heldWidth = f.width;
+    }
+    ++holds;
+    ScriptHost::hold();
+  }
+  std::vector<uint8_t> heldPixels;
+  int heldWidth = 0;
+  int holds = 0;
+};
+
+struct ProgramRun {
+  std::unique_ptr<ProbeHost> host;
+  std::unique_ptr<Program> program;
+  Program::RunResult result = Program::RunResult::Stopped;
+
+  Program& p() { return *program; }
+  Screen& screen() { return program->screen; }
+};
+
+inline ProgramRun RunScript(std::string_view text,
+                            const std::function<void(Program&)>& before = {},
+                            bool mouse = true) {
+  ProgramRun run;
+  Script script;
+  std::string error;
+  EXPECT_TRUE(ParseScript(text, "test", script, error)) << error;
+  run.host = std::make_unique<ProbeHost>(std::move(script), mouse);
+  run.program = std::make_unique<Program>(*run.host);
+  if (before) before(*run.program);
+  run.result = run.program->run();
+  return run;
+}
+
+// The text shown in `count` cells from (row, column): each cell is read
+// back by finding the glyph whose set pixels are all one colour and whose
+// other pixels are all another. A glyph and its inverse (221 and 222) look
+// alike unless the ink colour is given.
+inline std::string TextAt(const Screen& screen, int row, int column, int count, int ink = -1) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const int x0 = (column - 1 + i) * 8;
+    const int y0 = (row - 1) * 8;
+    auto matches = [&](int ch) {
+      const Glyph& g = GlyphFor(static_cast<unsigned char>(ch));
+      int on = -1, off = -1;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const int v = screen.pixel(x0 + x, y0 + y);
+          int& want = ((g[static_cast<size_t>(y)] >> (7 - x)) & 1) ? on : off;
+          if (want == -1) want = v;
+          if (want != v) return false;
+        }
+      if (ch == ' ') return true;
+      return on != off && (ink < 0 || on == ink);
+    };
+    char found = '?';
+    for (int ch = 32; ch < 256; ++ch)
+      if (matches(ch)) {
+        found = static_cast<char>(ch);
+        break;
+      }
+    text += found;
+  }
+  return text;
+}
+
+// Ends a script with the pointer on the top row, where no cross is shown,
+// so that the screen left behind is the drawing alone.
+inline std::string Settle() { return "move 638 0\nwait 10\n"; }
+
+// The display chosen and a moment for the set-up: the program then stands
+// in the line tool.
+inline std::string ChooseDisplay(int choice) {
+  return "key " + std::to_string(choice) + "\nwait 20\n";
+}
+
+}  // namespace velmora::testing
