@@ -20,17 +20,11 @@ constexpr float kSquash = 0.8f;
 
 }  // namespace
 
-void RoseRenderer(Screen& screen, int cx, int cy, int radius, int colour, int petals) {
-  screen.SetPixel(cx + radius, cy, 2);
-  if (radius == 0) {
-    // The step i / R is undefined: the curve is its start point alone.
-    screen.DrawLine(cx, cy, cx, cy, colour);
-    return;
-  }
+void RosePoints(int cx, int cy, int radius, int petals,
+                const std::function<void(int64_t x, int64_t y)>& point) {
+  if (radius == 0) return;
   const long double r = radius;
   const int64_t last = RoundHalfEven(r * static_cast<long double>(kTwoPi));
-  int64_t previousX = int64_t{cx} + radius;
-  int64_t previousY = cy;
   for (int64_t i = 0; i <= last; ++i) {
     const long double theta = static_cast<long double>(i) / r;
     // N x i is an exact integer product; the amplitude is rounded before
@@ -39,12 +33,25 @@ void RoseRenderer(Screen& screen, int cx, int cy, int radius, int colour, int pe
     const int64_t amplitude = RoundHalfEven(r * std::cos(angle));
     const int64_t x = RoundHalfEven(cx + amplitude * std::cos(theta));
     const long double lift = amplitude * std::sin(theta);
-    const int64_t y = RoundHalfEven(cy + lift * static_cast<long double>(kSquash));
+    point(x, RoundHalfEven(cy + lift * static_cast<long double>(kSquash)));
+  }
+}
+
+void RoseRenderer(Screen& screen, int cx, int cy, int radius, int colour, int petals) {
+  screen.SetPixel(cx + radius, cy, 2);
+  if (radius == 0) {
+    // The step i / R is undefined: the curve is its start point alone.
+    screen.DrawLine(cx, cy, cx, cy, colour);
+    return;
+  }
+  int64_t previousX = int64_t{cx} + radius;
+  int64_t previousY = cy;
+  RosePoints(cx, cy, radius, petals, [&](int64_t x, int64_t y) {
     screen.DrawLine(static_cast<double>(previousX), static_cast<double>(previousY),
                     static_cast<double>(x), static_cast<double>(y), colour);
     previousX = x;
     previousY = y;
-  }
+  });
 }
 
 void RoseMenu(Program& p) {

@@ -2,6 +2,7 @@
 // The rose tool, and the renderer of rose curves r = R cos(N theta) that the
 // tool, the replay and the zoom share.
 #include <cstdint>
+#include <functional>
 
 namespace velmora {
 
@@ -10,6 +11,13 @@ class Screen;
 
 // Entered from the first menu ("ROSE      ").
 [[noreturn]] void RoseMenu(Program& p);
+
+// The points of the rose around (cx, cy), in order: for i = 0 to M (M = R x
+// 6.28318 rounded), A = R cos(N i / R) rounded, then the point (cx + A cos
+// (i / R), cy + A sin(i / R) x 0.8), each rounded, halves to even. Nothing
+// for R = 0.
+void RosePoints(int cx, int cy, int radius, int petals,
+                const std::function<void(int64_t x, int64_t y)>& point);
 
 // Draws the rose around (cx, cy): M = R x 6.28318 rounded, M + 1 points
 // joined by lines, the first point (cx + R, cy) first set in colour 2.

@@ -1,0 +1,102 @@
+#pragma once
+// The headless host: input from a script, time from a virtual clock.
+//
+// Nothing runs on its own. The program calls the host; whenever it lets
+// time pass (wait, hold, tone) the clock moves forward, and the script's
+// commands run at the instants their waits end. The commands between two
+// waits take no time. When the last command has run, the host stops the
+// program by throwing HostShutdown from the time step it is in.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/script/script.h"
+
+namespace velmora {
+
+class ScriptHost : public Host {
+ public:
+  // Writes the design record to a file; false when it could not.
+  using LogWriter = std::function<bool(const std::string& path)>;
+
+  struct Tone {
+    double frequencyHz = 0;
+    double ticks = 0;
+    std::chrono::microseconds startedAt{0};  // the clock when it began
+  };
+
+  explicit ScriptHost(Script script, bool mousePresent = true);
+
+  void setLogWriter(LogWriter writer) { logWriter_ = std::move(writer); }
+
+  // Runs the commands before the first wait, at time 0, so that keys and
+  // the pointer they set are there when the program starts. Called by the
+  // first key(), mouse(), wait(), hold() or tone() if not called before.
+  void start();
+
+  // --- Host -----------------------------------------------------------
+  // Keeps the frame (its pixels are the live screen) for "shot".
+  void present(const Frame& frame) override;
+  MouseState mouse() override;
+  bool mousePresent() const override { return mousePresent_; }
+  std::optional<KeyEvent> key() override;
+  // Records the tone and lets its length pass.
+  void tone(double frequencyHz, double ticks) override;
+  void wait(std::chrono::microseconds duration) override;
+  // One millisecond.
+  void hold() override;
+
+  // --- for the runner and tests ---------------------------------------
+  std::chrono::microseconds clock() const { return std::chrono::microseconds{clockUs_}; }
+  const std::vector<Tone>& tones() const { return tones_; }
+  // Line of the last command run, 0 before any.
+  int lastLine() const { return lastLine_; }
+  // Whether the script has run to its end: every command has run, and the
+  // time of a last "wait" has come.
+  bool scriptEnded() const { return ended_; }
+  // The last frame presented; its pixels belong to the program's screen
+  // and are only good while that screen is.
+  const Frame& lastFrame() const { return frame_; }
+  bool framePresented() const { return framePresented_; }
+  // "SCRIPT:LINE: ..." for each shot or log that could not be written.
+  const std::vector<std::string>& failures() const { return failures_; }
+
+ private:
+  // Runs commands from next_ up to and including the next wait, at the
+  // current clock. Returns false when the script has no more commands.
+  bool runUntilWait();
+  void run(const ScriptCommand& command);
+  void shot(const ScriptCommand& command);
+  // Moves the clock forward, running the commands whose time comes inside
+  // the span; throws HostShutdown when the script is used up.
+  void advance(int64_t durationUs);
+  void fail(const ScriptCommand& command, const std::string& what);
+
+  Script script_;
+  bool mousePresent_;
+  LogWriter logWriter_;
+
+  bool started_ = false;
+  bool ended_ = false;
+  std::size_t next_ = 0;  // next command to run
+  int64_t clockUs_ = 0;
+  int64_t targetUs_ = 0;  // when the pending "wait" of the script ends
+  int lastLine_ = 0;
+
+  // Where a mouse driver puts the pointer when it is reset: the middle.
+  MouseState mouse_{320, 100, 0};
+  std::deque<KeyEvent> keys_;
+  std::vector<Tone> tones_;
+
+  Frame frame_;
+  bool framePresented_ = false;
+  std::vector<uint8_t> blank_;  // a black screen for a shot before any present
+  std::vector<std::string> failures_;
+};
+
+}  // namespace velmora
