@@ -66,14 +66,18 @@ void FlashCross(Program& p, double x, double y) {
 
 }  // namespace
 
-void OpenFirstMenu(Program& p) {
+void DrawFirstMenu(Program& p) {
   Screen& s = p.screen;
-  MouseRegs& r = p.regs;
   s.GetBlock(111, 44, 208, 157, p.MainBlock);
   s.PutBlock(111, 44, p.MainBlock, PutAction::Xor);
   s.DrawBox(112, 45, 207, 156, 2);
   s.DrawBox(114, 47, 205, 154, 2);
   DrawMenuPanel(p, kFirstMenuLabels);
+}
+
+void OpenFirstMenu(Program& p) {
+  MouseRegs& r = p.regs;
+  DrawFirstMenu(p);
 
   for (;;) {
     const int16_t previousY = r.y;

@@ -20,6 +20,10 @@ inline constexpr std::array<std::string_view, kMenuItems> kFirstMenuLabels = {
 // item; returns only after "COLOR   F5", whose colour choice returns.
 void OpenFirstMenu(Program& p);
 
+// The menu's picture: the area saved into MainBlock and cleared, the two
+// frames, the tinted labels, item 0 highlighted.
+void DrawFirstMenu(Program& p);
+
 // Shared with the second menu: the panel tinted by MenuBar puts, the
 // highlight of item i (an exclusive-or over text row 7 + i).
 void DrawMenuPanel(Program& p, const std::array<std::string_view, kMenuItems>& labels);

@@ -31,8 +31,11 @@ void RosePoints(int cx, int cy, int radius, int petals,
     // it is multiplied by the cosine and the sine.
     const long double angle = static_cast<long double>(int64_t{petals} * i) / r;
     const int64_t amplitude = RoundHalfEven(r * std::cos(angle));
-    const int64_t x = RoundHalfEven(cx + amplitude * std::cos(theta));
-    const long double lift = amplitude * std::sin(theta);
+    long double sinTheta = 0;
+    long double cosTheta = 0;
+    __builtin_sincosl(theta, &sinTheta, &cosTheta);
+    const int64_t x = RoundHalfEven(cx + amplitude * cosTheta);
+    const long double lift = amplitude * sinTheta;
     point(x, RoundHalfEven(cy + lift * static_cast<long double>(kSquash)));
   }
 }

@@ -30,19 +30,20 @@ constexpr double kHighestToneHz = 20000;
 // Waits draw a changed frame at most this often.
 constexpr milliseconds kDrawInterval{16};
 // While the program polls the pointer, hold() shows the screen about every
-// 10 ms with the cross on it; the frames of the waits in between have no
+// 16 ms with the cross on it; the frames of the waits in between have no
 // cross. So waits leave the window alone this long after a hold (with room
 // for a late poll: drawing them would make the cross flicker).
 constexpr milliseconds kHoldShowsFor{40};
-// How long hold() gives the user at most.
-constexpr milliseconds kHoldLength{8};
+// How long hold() gives the user at most: input ends it at once, so this
+// only sets how often an idle program wakes (about 60 times a second).
+constexpr milliseconds kHoldLength{15};
 // How often a wait wakes to keep a tone's samples coming.
 constexpr milliseconds kToneFeedInterval{20};
 // More keys than this waiting unread means no one is reading them.
 constexpr std::size_t kMaxQueuedKeys = 64;
 // A short wait asks the window system for events only when it has not been
 // asked for this long: the program makes a 1 ms wait after every mouse read,
-// and a hold() about every 10 ms takes the events anyway.
+// and a hold() about every 16 ms takes the events anyway.
 constexpr milliseconds kPumpInterval{4};
 
 KeyEvent Special(KeyEvent::Kind kind, int function = 0) {
@@ -173,8 +174,10 @@ MouseState SdlHost::mouse() {
   int windowX = 0, windowY = 0, width = 0, height = 0;
   const uint32_t pressed = SDL_GetMouseState(&windowX, &windowY);
   SDL_GetWindowSize(window_, &width, &height);
-  const int buttons =
-      ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) | ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0);
+  // A click quicker than the program's reads still shows as a press once.
+  const int buttons = ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
+                      ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0) | pressedSinceRead_;
+  pressedSinceRead_ = 0;
   return MapPointer(FitPicture(width, height), windowX, windowY, buttons);
 }
 
@@ -310,6 +313,10 @@ bool SdlHost::handle(const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION:
       updateCursor(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) pressedSinceRead_ |= 1;
+      if (event.button.button == SDL_BUTTON_RIGHT) pressedSinceRead_ |= 2;
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {

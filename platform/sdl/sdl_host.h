@@ -74,6 +74,7 @@ class SdlHost : public Host {
   bool closed_ = false;
   bool redrawNeeded_ = true;  // resized or exposed: draw even if unchanged
   bool cursorShown_ = true;
+  int pressedSinceRead_ = 0;  // buttons pressed since the last mouse() (1 left, 2 right)
   std::deque<KeyEvent> keys_;
 
   // The frame as presented (its pixels are the live screen) and a copy of

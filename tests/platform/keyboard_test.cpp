@@ -148,7 +148,9 @@ TEST(ParseInputNumber, AcceptsSixteenBitIntegersOnly) {
         Case{"1 2", false, 0}, Case{".", false, 0}, Case{"99999999999999999999", false, 0}}) {
     int16_t value = 99;
     EXPECT_EQ(ParseInputNumber(c.line, value), c.ok) << c.line;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.line;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.line;
+    }
   }
 }
 

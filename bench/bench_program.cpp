@@ -1,0 +1,127 @@
+// The program's beat and its replay: one pointer poll, the menu's opening,
+// and the replay of 2000-record logs of four mixes (no pauses).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "bench/bench_host.h"
+#include "record/replay.h"
+#include "shell/first_menu.h"
+#include "shell/pointer_poll.h"
+#include "shell/program.h"
+#include "shell/startup.h"
+#include "tools/rose.h"
+
+namespace velmora {
+namespace {
+
+std::unique_ptr<Program> Ready(bench::QuietHost& host, int display = 1) {
+  auto p = std::make_unique<Program>(host);
+  SetUpDisplay(*p, display);
+  return p;
+}
+
+void BM_PollPointer(benchmark::State& state) {
+  bench::QuietHost host;
+  auto p = Ready(host, static_cast<int>(state.range(0)));
+  for (auto _ : state) PollPointer(*p);
+}
+BENCHMARK(BM_PollPointer)->Arg(1)->Arg(2)->Arg(3);
+
+void BM_OpenFirstMenu(benchmark::State& state) {
+  bench::QuietHost host;
+  auto p = Ready(host, static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    DrawFirstMenu(*p);
+    p->screen.PutBlock(111, 44, p->MainBlock, PutAction::Overwrite);  // closed again
+  }
+}
+BENCHMARK(BM_OpenFirstMenu)->Arg(1)->Arg(2)->Arg(3);
+
+enum Mix { Lines, Shapes, Fills, Roses };
+
+void Fill(OperationLog& log, Mix mix) {
+  for (int i = 0; i < 2000; ++i) {
+    const int16_t a = static_cast<int16_t>((i * 37) % 300 + 10);
+    const int16_t b = static_cast<int16_t>((i * 53) % 180 + 10);
+    const int16_t c = static_cast<int16_t>((i * 71) % 300 + 10);
+    const int16_t d = static_cast<int16_t>((i * 29) % 180 + 10);
+    switch (mix) {
+      case Lines:
+        log.Append({1, a, b, c, d, static_cast<int16_t>(i % 3 + 1), 0, ""});
+        break;
+      case Shapes:
+        switch (i % 4) {
+          case 0:
+            log.Append({4, a, b, c, d, 2, 0, ""});
+            break;
+          case 1:
+            log.Append({5, a, b, static_cast<int16_t>(a + 20), static_cast<int16_t>(b + 15), 3,
+                        0, ""});
+            break;
+          case 2:
+            log.Append({3, a, b, static_cast<int16_t>(i % 60 + 5), 1, 1, 0, ""});
+            break;
+          default:
+            log.Append({2, a, b, static_cast<int16_t>(i % 60 + 5), 2, 30, 60, "A"});
+        }
+        break;
+      case Fills:
+        // A closed box, then a fill inside it, alternating paint colours.
+        if (i % 2 == 0)
+          log.Append({4, a, b, static_cast<int16_t>(a + 40), static_cast<int16_t>(b + 30), 3, 0,
+                      ""});
+        else
+          log.Append({7, static_cast<int16_t>(log.record(log.recordCount()).p1 + 5),
+                      static_cast<int16_t>(log.record(log.recordCount()).p2 + 5), 3,
+                      static_cast<int16_t>(i % 3), 3, 0, "1"});
+        break;
+      case Roses:
+        log.Append({13, 160, 100, static_cast<int16_t>(i % 60 + 10), 2,
+                    static_cast<int16_t>(i % 7), 0, "A"});
+        break;
+    }
+  }
+}
+
+void BM_Replay(benchmark::State& state) {
+  bench::QuietHost host;
+  auto p = Ready(host);
+  Fill(p->log, static_cast<Mix>(state.range(0)));
+  p->ReplaySpeed = -1;  // no pauses
+  for (auto _ : state) {
+    try {
+      Redraw(*p);
+    } catch (const Transfer&) {
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_Replay)->Arg(Lines)->Arg(Shapes)->Arg(Fills)->Arg(Roses)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+void BM_RosePointsOnly(benchmark::State& state) {
+  int64_t sum = 0;
+  for (auto _ : state) {
+    RosePoints(160, 100, 40, 5, [&](int64_t x, int64_t y) { sum += x + y; });
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_RosePointsOnly);
+
+void BM_RoseDrawn(benchmark::State& state) {
+  Screen screen;
+  screen.SetScreenMode(1);
+  screen.SetLogicalWindow(0, 0, 319, 199);
+  for (auto _ : state) RoseRenderer(screen, 160, 100, 40, 2, 5);
+}
+BENCHMARK(BM_RoseDrawn);
+
+}  // namespace
+}  // namespace velmora
