@@ -57,8 +57,8 @@ void Fill(OperationLog& log, Mix mix) {
             log.Append({4, a, b, c, d, 2, 0, ""});
             break;
           case 1:
-            log.Append({5, a, b, static_cast<int16_t>(a + 20), static_cast<int16_t>(b + 15), 3,
-                        0, ""});
+            log.Append(
+                {5, a, b, static_cast<int16_t>(a + 20), static_cast<int16_t>(b + 15), 3, 0, ""});
             break;
           case 2:
             log.Append({3, a, b, static_cast<int16_t>(i % 60 + 5), 1, 1, 0, ""});
@@ -70,16 +70,16 @@ void Fill(OperationLog& log, Mix mix) {
       case Fills:
         // A closed box, then a fill inside it, alternating paint colours.
         if (i % 2 == 0)
-          log.Append({4, a, b, static_cast<int16_t>(a + 40), static_cast<int16_t>(b + 30), 3, 0,
-                      ""});
+          log.Append(
+              {4, a, b, static_cast<int16_t>(a + 40), static_cast<int16_t>(b + 30), 3, 0, ""});
         else
           log.Append({7, static_cast<int16_t>(log.record(log.recordCount()).p1 + 5),
                       static_cast<int16_t>(log.record(log.recordCount()).p2 + 5), 3,
                       static_cast<int16_t>(i % 3), 3, 0, "1"});
         break;
       case Roses:
-        log.Append({13, 160, 100, static_cast<int16_t>(i % 60 + 10), 2,
-                    static_cast<int16_t>(i % 7), 0, "A"});
+        log.Append({13, 160, 100, static_cast<int16_t>(i % 60 + 10), 2, static_cast<int16_t>(i % 7),
+                    0, "A"});
         break;
     }
   }
@@ -98,7 +98,8 @@ void BM_Replay(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 2000);
 }
-BENCHMARK(BM_Replay)->Arg(Lines)->Arg(Shapes)->Arg(Fills)->Arg(Roses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Replay)->Arg(Lines)->Arg(Shapes)->Arg(Fills)->Arg(Roses)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora

@@ -29,6 +29,8 @@ inline int16_t ToInt16(int64_t v) {
   return static_cast<int16_t>(v);
 }
 
-inline int16_t RoundToInt16(long double v) { return ToInt16(RoundHalfEven(v)); }
+inline int16_t RoundToInt16(long double v) {
+  return ToInt16(RoundHalfEven(v));
+}
 
 }  // namespace velmora

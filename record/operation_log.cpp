@@ -45,17 +45,21 @@ bool OperationLog::store(const OpRecord& record, bool allFields) {
   const size_t slot = static_cast<size_t>(recordCount_);
   kind_[slot] = record.kind;
   const int16_t values[6] = {record.p1, record.p2, record.p3, record.p4, record.p5, record.p6};
-  const KindFields fields = allFields ? KindFields{{true, true, true, true, true, true}}
-                                      : StoredFields(record.kind);
+  const KindFields fields =
+      allFields ? KindFields{{true, true, true, true, true, true}} : StoredFields(record.kind);
   for (size_t i = 0; i < 6; ++i)
     if (fields.p[i]) p_[i][slot] = values[i];
   text_[slot].assign(record.text);
   return true;
 }
 
-bool OperationLog::Append(const OpRecord& record) { return store(record, false); }
+bool OperationLog::Append(const OpRecord& record) {
+  return store(record, false);
+}
 
-bool OperationLog::AppendAll(const OpRecord& record) { return store(record, true); }
+bool OperationLog::AppendAll(const OpRecord& record) {
+  return store(record, true);
+}
 
 void OperationLog::DropLast(int n) {
   const int64_t count = int64_t{recordCount_} - n;

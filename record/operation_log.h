@@ -53,7 +53,7 @@ KindFields StoredFields(int16_t kind);
 
 class OperationLog {
  public:
-  static constexpr int kSlots = 2002;    // 0 to 2001
+  static constexpr int kSlots = 2002;     // 0 to 2001
   static constexpr int kCapacity = 2000;  // what the pointer poll keeps
   static constexpr int kLastSlot = kSlots - 1;
 

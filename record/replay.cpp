@@ -21,7 +21,9 @@ void Pause(Program& p, int x, int y) {
   p.PixelPause(x, y, int64_t{p.ReplaySpeed} + 1, false);
 }
 
-int HalfRounded(int distance) { return static_cast<int>(RoundHalfEven(distance / 2.0L)); }
+int HalfRounded(int distance) {
+  return static_cast<int>(RoundHalfEven(distance / 2.0L));
+}
 
 // The column and row exchanges of a mirror record, as the mirror tools make them.
 void MirrorColumns(Program& p, int p1, int p2, int p3, int p4) {
@@ -109,8 +111,9 @@ void ReplayRecord(Program& p, int slot) {
       break;
     case OpKind::Letter: {
       const int row = static_cast<int>(RoundHalfEven(r.p4 / 8.0L));
-      const int column = static_cast<int>(RoundHalfEven(
-          static_cast<long double>(r.p3) / (p.profile.textCellWidth > 0 ? p.profile.textCellWidth : 8)));
+      const int column = static_cast<int>(
+          RoundHalfEven(static_cast<long double>(r.p3) /
+                        (p.profile.textCellWidth > 0 ? p.profile.textCellWidth : 8)));
       s.MoveTextCursor(row, column);
       s.PrintText(r.text, false);
       break;

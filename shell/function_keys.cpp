@@ -27,13 +27,17 @@ void DotGrid(Program& p) {
   PollPointer(p);
 }
 
-void ColourChoiceKey(Program& p) { PollPointer(p); }
+void ColourChoiceKey(Program& p) {
+  PollPointer(p);
+}
 
 void ColourChoiceMenu(Program& p) {
   RestoreUnderMenu(p);
   ColourChoiceKey(p);
 }
 
-void ScreenColourKey(Program& p) { PollPointer(p); }
+void ScreenColourKey(Program& p) {
+  PollPointer(p);
+}
 
 }  // namespace velmora

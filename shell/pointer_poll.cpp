@@ -8,7 +8,9 @@
 
 namespace velmora {
 
-int RawToLogicalX(int rawX) { return static_cast<int>(RoundHalfEven(rawX / 2.0L)); }
+int RawToLogicalX(int rawX) {
+  return static_cast<int>(RoundHalfEven(rawX / 2.0L));
+}
 
 void PollPointer(Program& p) {
   Screen& s = p.screen;

@@ -21,7 +21,9 @@ DisplayProfile ProfileFor(int choice) {
 
 Program::Program(Host& host) : Platform(host) {}
 
-void Program::enter(Entry entry) { throw Transfer{entry}; }
+void Program::enter(Entry entry) {
+  throw Transfer{entry};
+}
 
 TrapDeferral Program::OneStep() {
   keyboard.step();

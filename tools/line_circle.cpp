@@ -14,7 +14,6 @@ int16_t RoundedDistance(int dx, int dy) {
   return RoundToInt16(std::sqrt(static_cast<long double>(squares)));
 }
 
-
 void LineKey(Program& p) {
   WriteToolName(p, "line   ");
   LineLoop(p);

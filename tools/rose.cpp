@@ -76,8 +76,8 @@ void RoseMenu(Program& p) {
     p.screen.MoveTextCursor(1, 1);
     const int16_t petals = p.keyboard.InputNumber("How many ");
     TrapDeferral oneStep = p.OneStep();
-    p.log.Append({static_cast<int16_t>(OpKind::Rose), p.AnchorX, p.AnchorY, radius,
-                  p.CurrentColour, petals, p.EllipseDx, "A"});
+    p.log.Append({static_cast<int16_t>(OpKind::Rose), p.AnchorX, p.AnchorY, radius, p.CurrentColour,
+                  petals, p.EllipseDx, "A"});
     RoseRenderer(p.screen, p.AnchorX, p.AnchorY, radius, p.CurrentColour, petals);
   }
 }

@@ -70,9 +70,9 @@ TEST(OperationLog, DropLastStaysWithinZeroAnd2000) {
   struct Case {
     int count, n, expected;
   };
-  for (const Case& c : {Case{10, 3, 7}, Case{10, 0, 10}, Case{10, -3, 13}, Case{10, 11, 0},
-                        Case{0, 1, 0}, Case{10, 32767, 0}, Case{10, -32768, 2000},
-                        Case{1999, -5, 2000}}) {
+  for (const Case& c :
+       {Case{10, 3, 7}, Case{10, 0, 10}, Case{10, -3, 13}, Case{10, 11, 0}, Case{0, 1, 0},
+        Case{10, 32767, 0}, Case{10, -32768, 2000}, Case{1999, -5, 2000}}) {
     OperationLog log;
     for (int i = 0; i < c.count; ++i) log.Append(Line(0, 0, 0, 0));
     log.DropLast(c.n);

@@ -43,7 +43,8 @@ TEST_F(ReplayFixture, PausesAreSpeedPlusOnePixelResets) {
     int16_t speed;
     int64_t resetsPerPause;
   };
-  for (const Case& c : {Case{0, 1}, Case{-1, 0}, Case{-500, 0}, Case{100, 101}, Case{32767, 32768}}) {
+  for (const Case& c :
+       {Case{0, 1}, Case{-1, 0}, Case{-500, 0}, Case{100, 101}, Case{32767, 32768}}) {
     SetUpDisplay(1);
     p().ReplaySpeed = c.speed;
     Append({4, 10, 10, 50, 50, 2, 0, ""});  // one pause
@@ -55,8 +56,7 @@ TEST_F(ReplayFixture, PausesAreSpeedPlusOnePixelResets) {
 
 TEST_F(ReplayFixture, LineRecordsHaveNoPause) {
   p().ReplaySpeed = 100;
-  for (int i = 0; i < 500; ++i)
-    Append({1, static_cast<int16_t>(i % 320), 0, 0, 199, 15, 0, ""});
+  for (int i = 0; i < 500; ++i) Append({1, static_cast<int16_t>(i % 320), 0, 0, 199, 15, 0, ""});
   RedrawAll();
   EXPECT_EQ(host.elapsed.count(), 0);
   EXPECT_EQ(pixel(0, 199), 15);
@@ -251,11 +251,13 @@ TEST(Display, AsksTheSpeedThenReplays) {
   // Menu item 10, then speed 7 typed.
   std::string down;
   for (int i = 1; i <= 10; ++i) down += "move 4 " + std::to_string(2 + 10 * i) + "\nwait 15\n";
-  auto run = testing::RunScript(
-      "move 320 100\n" + testing::ChooseDisplay(1) + "move 4 2\nwait 40\n" + down +
-          "press left\nwait 10\nmove 320 100\nrelease\nwait 500\n" +
-          "type 7\nkey Enter\nwait 200\n" + testing::Settle(),
-      [](Program& p) { p.log.Append({5, 10, 20, 100, 90, 2, 0, ""}); });
+  auto run =
+      testing::RunScript("move 320 100\n" + testing::ChooseDisplay(1) + "move 4 2\nwait 40\n" +
+                             down + "press left\nwait 10\nmove 320 100\nrelease\nwait 500\n" +
+                             "type 7\nkey Enter\nwait 200\n" + testing::Settle(),
+                         [](Program& p) {
+                           p.log.Append({5, 10, 20, 100, 90, 2, 0, ""});
+                         });
   Program& p = run.p();
   EXPECT_EQ(p.ReplaySpeed, 7);
   EXPECT_EQ(p.screen.pixel(50, 50), 2);

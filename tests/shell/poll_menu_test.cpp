@@ -16,7 +16,9 @@ std::string InLineTool(const std::string& rest, int display = 1) {
   return "move 320 100\n" + ChooseDisplay(display) + rest;
 }
 
-bool MenuIsOpen(Screen& s, int offset = 0) { return TextAt(s, 7, 16 + offset, 10) == "LINE    F1"; }
+bool MenuIsOpen(Screen& s, int offset = 0) {
+  return TextAt(s, 7, 16 + offset, 10) == "LINE    F1";
+}
 
 TEST(PollPointer, MenuCornerThresholds) {
   struct Case {
@@ -24,10 +26,10 @@ TEST(PollPointer, MenuCornerThresholds) {
     bool opens;
   };
   // Raw 9 halves to 4.5, which rounds to 4; raw 11 gives 5.5, which rounds to 6.
-  for (const Case& c : {Case{9, 5, true}, Case{10, 5, true}, Case{11, 5, false},
-                        Case{12, 5, false}, Case{0, 6, false}, Case{0, 0, true}}) {
-    auto run = RunScript(InLineTool("move " + std::to_string(c.rawX) + " " +
-                                    std::to_string(c.y) + "\nwait 30\n"));
+  for (const Case& c : {Case{9, 5, true}, Case{10, 5, true}, Case{11, 5, false}, Case{12, 5, false},
+                        Case{0, 6, false}, Case{0, 0, true}}) {
+    auto run = RunScript(
+        InLineTool("move " + std::to_string(c.rawX) + " " + std::to_string(c.y) + "\nwait 30\n"));
     EXPECT_EQ(MenuIsOpen(run.screen()), c.opens) << c.rawX << "," << c.y;
   }
 }
@@ -58,11 +60,11 @@ TEST(PollPointer, CrossShownDuringTheHoldOnlyAwayFromTheTop) {
 }
 
 TEST(PollPointer, AppendAtFullLogIsDrawnButNotKept) {
-  auto run = RunScript(InLineTool("move 300 50\npress right\nwait 5\nrelease\nwait 60\n" + Settle()),
-                       [](Program& p) {
-                         for (int i = 0; i < 2000; ++i)
-                           p.log.Append({1, 0, 0, 0, 0, 1, 0, ""});
-                       });
+  auto run =
+      RunScript(InLineTool("move 300 50\npress right\nwait 5\nrelease\nwait 60\n" + Settle()),
+                [](Program& p) {
+                  for (int i = 0; i < 2000; ++i) p.log.Append({1, 0, 0, 0, 0, 1, 0, ""});
+                });
   Program& p = run.p();
   EXPECT_EQ(p.log.recordCount(), 2000);
   EXPECT_EQ(p.log.record(2001).p3, 150);  // drawn from (0, 0) to (150, 50) and dropped
@@ -107,8 +109,9 @@ TEST(FirstMenu, PictureTintsAllButTheHighlightedRow) {
 }
 
 TEST(FirstMenu, LeftPressChoosesAndTheSoundFollowsTheRelease) {
-  auto run = RunScript(InLineTool("move 4 2\nwait 40\nmove 4 12\nwait 15\npress left\nwait "
-                                  "100\nrelease\nwait 600\n"));
+  auto run =
+      RunScript(InLineTool("move 4 2\nwait 40\nmove 4 12\nwait 15\npress left\nwait "
+                           "100\nrelease\nwait 600\n"));
   Program& p = run.p();
   ASSERT_GE(run.host->tones().size(), 2u);
   EXPECT_EQ(run.host->tones()[0].frequencyHz, 800);
@@ -123,10 +126,11 @@ TEST(FirstMenu, LeftPressChoosesAndTheSoundFollowsTheRelease) {
 
 TEST(FirstMenu, ChoosingLineRestoresTheScreenExactly) {
   // Two lines through the menu's area, then the menu opened and LINE chosen.
-  auto run = RunScript(InLineTool(
-      "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
-      "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
-      "move 4 2\nwait 40\npress left\nwait 20\nmove 300 100\nrelease\nwait 600\n" + Settle()));
+  auto run = RunScript(
+      InLineTool("move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
+                 "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
+                 "move 4 2\nwait 40\npress left\nwait 20\nmove 300 100\nrelease\nwait 600\n" +
+                 Settle()));
   Screen reference;
   reference.SetScreenMode(1);
   reference.SetLogicalWindow(0, 0, 319, 199);
@@ -152,7 +156,7 @@ TEST(FirstMenu, ReturningKeyRunsAndTheMenuGoesOn) {
       InLineTool("move 4 2\nwait 40\nmove 4 30\nwait 15\nkey F7\nwait 40\nmove 4 40\nwait 15\n"));
   Program& p = run.p();
   EXPECT_EQ(p.screen.pixel(10, 190), 3);  // a dot of the grid, default colour
-  EXPECT_EQ(p.MenuIndex, 2);             // still tracking
+  EXPECT_EQ(p.MenuIndex, 2);              // still tracking
 }
 
 TEST(FirstMenu, ToolKeyAbandonsTheMenu) {
@@ -164,7 +168,8 @@ TEST(FirstMenu, ToolKeyAbandonsTheMenu) {
 
 TEST(FunctionKeys, DotGridDrawsTwentyRowsOfThirtyTwoDots) {
   for (int display : {1, 2, 3}) {
-    auto run = RunScript(InLineTool("move 320 150\nwait 10\nkey F7\nwait 30\n" + Settle(), display));
+    auto run =
+        RunScript(InLineTool("move 320 150\nwait 10\nkey F7\nwait 30\n" + Settle(), display));
     Screen& s = run.screen();
     int dots = 0;
     for (int y = 0; y < 200; ++y)

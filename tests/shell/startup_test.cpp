@@ -48,7 +48,8 @@ TEST(TitleScreen, ShowsTheBoxAndShimmersUntilAChoice) {
   auto later = RunScript("wait 700\n");
   EXPECT_EQ(static_cast<unsigned char>(TextAt(later.screen(), first.row, first.column, 1, 4)[0]),
             222);
-  EXPECT_EQ(static_cast<unsigned char>(TextAt(later.screen(), last.row, last.column, 1, 4)[0]), 221);
+  EXPECT_EQ(static_cast<unsigned char>(TextAt(later.screen(), last.row, last.column, 1, 4)[0]),
+            221);
 }
 
 TEST(TitleScreen, OnlyOneTwoOrThreeChoose) {
@@ -61,8 +62,8 @@ TEST(StartUp, EachChoiceSetsItsDisplay) {
   struct Case {
     int choice, mode, width, maxX, offset, cellWidth;
   };
-  for (const Case& c : {Case{1, 1, 320, 319, 0, 8}, Case{2, 2, 640, 639, 18, 4},
-                        Case{3, 7, 320, 319, 0, 8}}) {
+  for (const Case& c :
+       {Case{1, 1, 320, 319, 0, 8}, Case{2, 2, 640, 639, 18, 4}, Case{3, 7, 320, 319, 0, 8}}) {
     auto run = RunScript("move 320 100\n" + ChooseDisplay(c.choice));
     Program& p = run.p();
     EXPECT_EQ(p.screen.mode(), c.mode);

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <deque>
 #include <functional>
-#include <string_view>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"

@@ -44,8 +44,7 @@ struct ProgramRun {
   Screen& screen() { return program->screen; }
 };
 
-inline ProgramRun RunScript(std::string_view text,
-                            const std::function<void(Program&)>& before = {},
+inline ProgramRun RunScript(std::string_view text, const std::function<void(Program&)>& before = {},
                             bool mouse = true) {
   ProgramRun run;
   Script script;
@@ -93,7 +92,9 @@ inline std::string TextAt(const Screen& screen, int row, int column, int count, 
 
 // Ends a script with the pointer on the top row, where no cross is shown,
 // so that the screen left behind is the drawing alone.
-inline std::string Settle() { return "move 638 0\nwait 10\n"; }
+inline std::string Settle() {
+  return "move 638 0\nwait 10\n";
+}
 
 // The display chosen and a moment for the set-up: the program then stands
 // in the line tool.

@@ -49,16 +49,18 @@ TEST(LineTool, LeftClickThenRightClickGiveADotAndASegment) {
 }
 
 TEST(LineTool, LeftPressIsFollowedUnclampedToTheRelease) {
-  auto run = RunScript(InLineTool("move 100 100\nwait 10\npress left\nwait 10\nmove 639 199\n"
-                                  "wait 10\nrelease\nwait 40\n"));
+  auto run =
+      RunScript(InLineTool("move 100 100\nwait 10\npress left\nwait 10\nmove 639 199\n"
+                           "wait 10\nrelease\nwait 40\n"));
   Program& p = run.p();
   ASSERT_EQ(p.log.recordCount(), 1);
   EXPECT_EQ(p.log.record(1), (OpRecord{1, 320, 199, 320, 199, 1, 0, ""}));
 }
 
 TEST(LineTool, HeldRightButtonDrawsAChainAndPauses) {
-  auto run = RunScript(InLineTool("move 100 100\nwait 10\npress right\nwait 10\nmove 200 120\n"
-                                  "wait 30\nmove 300 100\nwait 30\nrelease\nwait 30\n"));
+  auto run =
+      RunScript(InLineTool("move 100 100\nwait 10\npress right\nwait 10\nmove 200 120\n"
+                           "wait 30\nmove 300 100\nwait 30\nrelease\nwait 30\n"));
   Program& p = run.p();
   const int n = p.log.recordCount();
   ASSERT_GE(n, 3);
@@ -86,8 +88,8 @@ TEST(CircleTool, LeftSetsTheCentreRightDrawsThroughThePointer) {
 }
 
 TEST(CircleTool, PointerOnTheCentreGivesRadiusZero) {
-  auto run = RunScript(InLineTool("key F2\nwait 20\n" + Click("left", 300, 120) +
-                                  Click("right", 300, 120)));
+  auto run = RunScript(
+      InLineTool("key F2\nwait 20\n" + Click("left", 300, 120) + Click("right", 300, 120)));
   Program& p = run.p();
   ASSERT_EQ(p.log.recordCount(), 1);
   EXPECT_EQ(p.log.record(1).p3, 0);

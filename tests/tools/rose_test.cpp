@@ -87,7 +87,8 @@ TEST(RoseTool, DrawsAndRecordsAndReplaysTheSamePixels) {
   reference.SetPixel(160, 100, 1);  // the centre click's own dot
   RoseRenderer(reference, 160, 100, 20, 1, 3);
   for (int y = 8; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(p.screen.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(p.screen.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
 
   // Both buttons: the replay draws the same curve (without the unrecorded dot).
   auto replayed = RunScript(script + "press both\nwait 5\nrelease\nwait 100\n" + Settle());
