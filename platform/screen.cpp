@@ -1,37 +1,317 @@
-// Placeholder bodies; the real services replace them.
+// Modes, colours, the viewport and the logical window, and what the hosts
+// read. Drawing is in screen_draw.cpp, the fills in screen_fill.cpp, the
+// blocks in screen_block.cpp, text in screen_text.cpp.
 #include "platform/screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rounding.h"
 
 namespace velmora {
 
-Block::Block(int capacityWords) : capacityWords_(capacityWords) {}
-int Block::usedBytes() const { return 0; }
-int Block::PackedBytes(int, int, int) { return 0; }
+namespace {
 
-Screen::Screen() {}
-bool Screen::SetScreenMode(int) { return false; }
-bool Screen::ClearScreen() { return false; }
-bool Screen::HideSoftKeys() { return false; }
-bool Screen::SetTextColour(int, int) { return false; }
-bool Screen::SetViewport(int, int, int, int) { return false; }
-bool Screen::SetLogicalWindow(double, double, double, double) { return false; }
-uint8_t Screen::clampColour(int) const { return 0; }
-int Screen::textColour() const { return 0; }
-int Screen::pixel(int, int) const { return -1; }
-int64_t Screen::toPixelX(double) const { return 0; }
-int64_t Screen::toPixelY(double) const { return 0; }
-Frame Screen::frame() const { return Frame{}; }
-bool Screen::DrawLine(double, double, double, double, int) { return false; }
-bool Screen::DrawBox(double, double, double, double, int) { return false; }
-bool Screen::DrawBox(double, double, double, double, int, uint16_t) { return false; }
-bool Screen::FillBox(double, double, double, double, int) { return false; }
-bool Screen::SetPixel(double, double) { return false; }
-bool Screen::SetPixel(double, double, int) { return false; }
-bool Screen::ResetPixel(double, double) { return false; }
-bool Screen::DrawCircle(double, double, double, int) { return false; }
-bool Screen::DrawCircle(double, double, double, int, double) { return false; }
-bool Screen::FloodFill(double, double, int, int) { return false; }
-bool Screen::TileFill(double, double, std::string_view, int) { return false; }
-bool Screen::GetBlock(double, double, double, double, Block&) { return false; }
-bool Screen::PutBlock(double, double, const Block&, PutAction) { return false; }
+// The sixteen colours of the sixteen-colour adapter, also the colours of
+// the text mode.
+constexpr std::array<Rgb, 16> kStandardColours{{
+    {0x00, 0x00, 0x00},  // 0 black
+    {0x00, 0x00, 0xAA},  // 1 blue
+    {0x00, 0xAA, 0x00},  // 2 green
+    {0x00, 0xAA, 0xAA},  // 3 cyan
+    {0xAA, 0x00, 0x00},  // 4 red
+    {0xAA, 0x00, 0xAA},  // 5 magenta
+    {0xAA, 0x55, 0x00},  // 6 brown
+    {0xAA, 0xAA, 0xAA},  // 7 light grey
+    {0x55, 0x55, 0x55},  // 8 dark grey
+    {0x55, 0x55, 0xFF},  // 9 light blue
+    {0x55, 0xFF, 0x55},  // 10 light green
+    {0x55, 0xFF, 0xFF},  // 11 light cyan
+    {0xFF, 0x55, 0x55},  // 12 light red
+    {0xFF, 0x55, 0xFF},  // 13 light magenta
+    {0xFF, 0xFF, 0x55},  // 14 yellow
+    {0xFF, 0xFF, 0xFF},  // 15 white
+}};
+
+// Colours 1..3 of the four-colour display for palette 0 and palette 1.
+// Palette 1 is light cyan, light magenta and white; palette 0 is green,
+// red and brown, the ordinary (not light) set, since only that set has a
+// brown (its light form would show yellow).
+constexpr std::array<std::array<int, 3>, 2> kFourColourSets{{{2, 4, 6}, {11, 13, 15}}};
+
+struct ModeInfo {
+  int mode;
+  int width;
+  int textColumns;
+  int topColour;
+  int defaultColour;
+  int paletteSize;
+};
+
+constexpr std::array<ModeInfo, 4> kModes{{
+    {0, 640, 80, 15, 7, 16},
+    {1, 320, 40, 3, 3, 4},
+    {2, 640, 80, 1, 1, 2},
+    {7, 320, 40, 15, 15, 16},
+}};
+
+const ModeInfo* FindMode(int mode) {
+  for (const ModeInfo& info : kModes)
+    if (info.mode == mode) return &info;
+  return nullptr;
+}
+
+}  // namespace
+
+// --- Block ------------------------------------------------------------------
+
+Block::Block(int capacityWords) : capacityWords_(std::clamp(capacityWords, 0, kMaxWords)) {}
+
+int Block::usedBytes() const {
+  return empty() ? 0 : PackedBytes(mode_, width_, height_);
+}
+
+int Block::PackedBytes(int mode, int widthPixels, int heightPixels) {
+  if (widthPixels <= 0 || heightPixels <= 0) return 0;
+  int bitsPerPixel = 0;
+  int planes = 0;
+  switch (mode) {
+    case 1:
+      bitsPerPixel = 2;
+      planes = 1;
+      break;
+    case 2:
+      bitsPerPixel = 1;
+      planes = 1;
+      break;
+    case 7:
+      bitsPerPixel = 1;
+      planes = 4;
+      break;
+    default:
+      return 0;
+  }
+  const int64_t rowBytes = (int64_t{widthPixels} * bitsPerPixel + 7) / 8;
+  const int64_t total = 4 + int64_t{heightPixels} * planes * rowBytes;
+  return static_cast<int>(std::min<int64_t>(total, INT32_MAX));
+}
+
+// --- modes and colours ------------------------------------------------------
+
+Screen::Screen() {
+  resetForMode();
+}
+
+void Screen::resetForMode() {
+  const ModeInfo& info = *FindMode(mode_);
+  width_ = info.width;
+  textColumns_ = info.textColumns;
+  topColour_ = info.topColour;
+  defaultColour_ = info.defaultColour;
+  paletteSize_ = info.paletteSize;
+  switch (mode_) {
+    case 0:
+      foreground_ = 7;
+      break;
+    case 7:
+      foreground_ = 15;
+      break;
+    default:
+      foreground_ = topColour_;
+      break;
+  }
+  background_ = 0;
+  cgaPalette_ = 1;
+  viewLeft_ = 0;
+  viewTop_ = 0;
+  viewRight_ = width_ - 1;
+  viewBottom_ = kHeight - 1;
+  windowSet_ = false;
+  winLeft_ = winTop_ = winRight_ = winBottom_ = 0;
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  pixels_.fill(0);
+  updatePalette();
+}
+
+bool Screen::SetScreenMode(int mode) {
+  step();
+  if (FindMode(mode) == nullptr) return false;
+  mode_ = mode;
+  resetForMode();
+  return true;
+}
+
+bool Screen::ClearScreen() {
+  step();
+  // Text mode clears to the background; elsewhere index 0 shows it.
+  pixels_.fill(mode_ == 0 ? static_cast<uint8_t>(background_) : 0);
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  return true;
+}
+
+bool Screen::HideSoftKeys() {
+  step();
+  softKeysShown_ = false;
+  return true;
+}
+
+bool Screen::SetTextColour(int a, int b) {
+  step();
+  switch (mode_) {
+    case 0:
+      if (a < 0 || a > 31 || b < 0 || b > 15) return false;
+      foreground_ = a & 15;  // 16..31 would blink; the blink is not shown
+      defaultColour_ = foreground_;
+      background_ = b;
+      break;
+    case 7:
+      if (a < 0 || a > 15 || b < 0 || b > 15) return false;
+      foreground_ = a;
+      defaultColour_ = a;
+      background_ = b;
+      break;
+    case 1:
+      background_ = a & 15;
+      cgaPalette_ = b & 1;
+      break;
+    default:
+      return false;
+  }
+  updatePalette();
+  return true;
+}
+
+void Screen::updatePalette() {
+  palette_ = {};
+  switch (mode_) {
+    case 1: {
+      palette_[0] = kStandardColours[static_cast<size_t>(background_ & 15)];
+      const auto& set = kFourColourSets[static_cast<size_t>(cgaPalette_ & 1)];
+      for (size_t i = 0; i < 3; ++i)
+        palette_[i + 1] = kStandardColours[static_cast<size_t>(set[i])];
+      paletteSize_ = 4;
+      break;
+    }
+    case 2:
+      palette_[0] = kStandardColours[0];
+      palette_[1] = kStandardColours[15];
+      paletteSize_ = 2;
+      break;
+    case 7:
+      palette_ = kStandardColours;
+      palette_[0] = kStandardColours[static_cast<size_t>(background_ & 15)];
+      paletteSize_ = 16;
+      break;
+    default:
+      palette_ = kStandardColours;
+      paletteSize_ = 16;
+      break;
+  }
+}
+
+uint8_t Screen::clampColour(int colour) const {
+  if (mode_ == 2) return colour != 0 ? 1 : 0;
+  return static_cast<uint8_t>(std::clamp(colour, 0, topColour_));
+}
+
+int Screen::textColour() const {
+  switch (mode_) {
+    case 0:
+    case 7:
+      return foreground_ & 15;
+    default:
+      return topColour_;
+  }
+}
+
+// --- viewport and logical window --------------------------------------------
+
+bool Screen::SetViewport(int x1, int y1, int x2, int y2) {
+  step();
+  if (!graphics()) return false;  // the text mode has nothing to draw in
+  const auto onScreenX = [this](int v) { return v >= 0 && v < width_; };
+  const auto onScreenY = [](int v) { return v >= 0 && v < kHeight; };
+  if (!onScreenX(x1) || !onScreenX(x2) || !onScreenY(y1) || !onScreenY(y2)) return false;
+  viewLeft_ = std::min(x1, x2);
+  viewRight_ = std::max(x1, x2);
+  viewTop_ = std::min(y1, y2);
+  viewBottom_ = std::max(y1, y2);
+  return true;
+}
+
+bool Screen::SetLogicalWindow(double x1, double y1, double x2, double y2) {
+  step();
+  if (!graphics()) return false;
+  // Any finite rectangle is a window, however large or small; the mapping
+  // is worked in long double, and pixels saturate far off the screen.
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
+    return false;
+  if (x1 == x2 || y1 == y2) return false;
+  winLeft_ = std::min(x1, x2);
+  winRight_ = std::max(x1, x2);
+  winTop_ = std::min(y1, y2);
+  winBottom_ = std::max(y1, y2);
+  windowSet_ = true;
+  return true;
+}
+
+long double Screen::mapX(double x) const {
+  if (!windowSet_) return x;
+  // Multiply before dividing, as the rule is written, so that exact halves
+  // stay exact and round to even.
+  return viewLeft_ + (static_cast<long double>(x) - winLeft_) * (viewRight_ - viewLeft_) /
+                         (static_cast<long double>(winRight_) - winLeft_);
+}
+
+long double Screen::mapY(double y) const {
+  if (!windowSet_) return y;
+  return viewTop_ + (static_cast<long double>(y) - winTop_) * (viewBottom_ - viewTop_) /
+                        (static_cast<long double>(winBottom_) - winTop_);
+}
+
+int64_t Screen::toPixelX(double x) const {
+  return RoundHalfEven(mapX(x));
+}
+int64_t Screen::toPixelY(double y) const {
+  return RoundHalfEven(mapY(y));
+}
+
+bool Screen::mapPoint(double x, double y, int64_t& px, int64_t& py) const {
+  const long double fx = mapX(x), fy = mapY(y);
+  if (std::isnan(fx) || std::isnan(fy)) return false;
+  px = RoundHalfEven(fx);
+  py = RoundHalfEven(fy);
+  return true;
+}
+
+bool Screen::pixelRect(double x1, double y1, double x2, double y2, int64_t& left, int64_t& top,
+                       int64_t& right, int64_t& bottom) const {
+  int64_t px1, py1, px2, py2;
+  if (!mapPoint(x1, y1, px1, py1) || !mapPoint(x2, y2, px2, py2)) return false;
+  left = std::min(px1, px2);
+  right = std::max(px1, px2);
+  top = std::min(py1, py2);
+  bottom = std::max(py1, py2);
+  return true;
+}
+
+// --- what the hosts and tests read ------------------------------------------
+
+int Screen::pixel(int px, int py) const {
+  if (px < 0 || px >= width_ || py < 0 || py >= kHeight) return -1;
+  return pixels_[static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)];
+}
+
+Frame Screen::frame() const {
+  Frame f;
+  f.pixels = pixels_.data();
+  f.width = width_;
+  f.height = kHeight;
+  f.palette = palette_;
+  f.paletteSize = paletteSize_;
+  return f;
+}
 
 }  // namespace velmora

@@ -174,8 +174,25 @@ class Screen {
       pixels_[static_cast<size_t>(py) * width_ + static_cast<size_t>(px)] = colour;
   }
   void plotStyled(int64_t px, int64_t py, uint8_t colour, uint16_t style, int& bit);
+  // Logical to real (unrounded) pixel coordinate; NaN stays NaN.
+  long double mapX(double x) const;
+  long double mapY(double y) const;
+  // A line between real pixel positions: clipped as a real line first, so
+  // endpoints far off the screen cost nothing.
+  void drawRealLine(long double x1, long double y1, long double x2, long double y2, uint8_t colour,
+                    const uint16_t* style, int& bit);
+  // Bresenham between pixels (|coordinates| below 2^28), visiting only the
+  // columns or rows inside the viewport.
   void drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
                      const uint16_t* style, int& bit);
+  void drawBoxOutline(double x1, double y1, double x2, double y2, int colour,
+                      const uint16_t* style);
+  // A logical point as a pixel; false when it maps to no number (NaN).
+  bool mapPoint(double x, double y, int64_t& px, int64_t& py) const;
+  // The pixel rectangle of two logical corners, sorted; false when a
+  // coordinate is NaN.
+  bool pixelRect(double x1, double y1, double x2, double y2, int64_t& left, int64_t& top,
+                 int64_t& right, int64_t& bottom) const;
   void drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour);
   template <typename Paint>
   bool fillArea(double x, double y, int border, Paint paint);

@@ -1,0 +1,372 @@
+// Lines, boxes, points and circles. Every shape is clipped at the viewport
+// before it is walked: only columns or rows that can show are visited, so
+// a line or circle millions of pixels across costs what its visible part
+// costs. A NaN coordinate draws nothing and is no error (the point is
+// nowhere on the screen, like any other point outside the window).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/rounding.h"
+#include "platform/screen.h"
+
+namespace velmora {
+
+namespace {
+
+// Pixel coordinates up to this size are walked exactly with 64-bit
+// Bresenham; products of two differences stay below 2^62.
+constexpr int64_t kExactLimit = int64_t{1} << 27;
+// Real coordinates are held to this size before clipping, so that an
+// infinity still gives a line with a direction.
+constexpr long double kRealLimit = 1e300L;
+// Box sides beyond this are far off the screen; holding them here keeps the
+// arithmetic of the style counter in range.
+constexpr int64_t kBoxLimit = int64_t{1} << 40;
+// A circle centre further out than this is drawn as nothing.
+constexpr long double kCentreLimit = 0x1p52L;
+// Radii are held to this: with the centre within kCentreLimit, a larger
+// radius shows exactly the same pixels.
+constexpr long double kRadiusLimit = 0x1p60L;
+// Below this a circle is worked in doubles (to a ten-thousandth of a pixel).
+constexpr long double kDoubleRadius = 0x1p40L;
+
+// A wide real as a double, held to +-1e300 so the conversion stays
+// defined; NaN stays NaN.
+double Narrow(long double v) {
+  return std::isnan(v) ? static_cast<double>(v)
+                       : static_cast<double>(std::clamp(v, -kRealLimit, kRealLimit));
+}
+
+int StepBit(int bit, int64_t count) {
+  return static_cast<int>((bit + count % 16 + 16) % 16);
+}
+
+}  // namespace
+
+void Screen::plotStyled(int64_t px, int64_t py, uint8_t colour, uint16_t style, int& bit) {
+  if ((style >> (15 - bit)) & 1) plot(px, py, colour);
+  bit = (bit + 1) & 15;
+}
+
+void Screen::drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
+                           const uint16_t* style, int& bit) {
+  // Always walk from the smaller major coordinate, so a line covers the
+  // same pixels whichever end comes first.
+  const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  if (xMajor ? x1 > x2 : y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  // Major axis m from m1 to m2 (m1 <= m2), minor axis n starting at n1.
+  const int64_t m1 = xMajor ? x1 : y1, m2 = xMajor ? x2 : y2;
+  const int64_t n1 = xMajor ? y1 : x1, n2 = xMajor ? y2 : x2;
+  const int64_t majorLow = xMajor ? viewLeft_ : viewTop_;
+  const int64_t majorHigh = xMajor ? viewRight_ : viewBottom_;
+  const int64_t minorLow = xMajor ? viewTop_ : viewLeft_;
+  const int64_t minorHigh = xMajor ? viewBottom_ : viewRight_;
+  const int64_t dm = m2 - m1;
+  const int64_t dn = std::abs(n2 - n1);
+  const int64_t sn = n2 < n1 ? -1 : 1;
+
+  const int64_t start = std::max(m1, majorLow);
+  const int64_t end = std::min(m2, majorHigh);
+  if (start > end) {
+    if (style != nullptr) bit = StepBit(bit, dm + 1);
+    return;
+  }
+  // The minor coordinate at major offset k is n1 + sn * floor((2k dn + dm)
+  // / 2dm): the nearest pixel to the true line, halves away from the start.
+  // Start exactly at the first visible column or row.
+  const int64_t k = start - m1;
+  int64_t n = n1;
+  int64_t error = 0;  // (2k dn + dm) mod 2dm
+  if (dm > 0) {
+    const int64_t numerator = 2 * k * dn + dm;
+    n += sn * (numerator / (2 * dm));
+    error = numerator % (2 * dm);
+  }
+  if (style != nullptr) bit = StepBit(bit, k);
+  for (int64_t m = start; m <= end; ++m) {
+    if (sn > 0 ? n > minorHigh : n < minorLow) break;  // the rest lies past the viewport
+    const int64_t px = xMajor ? m : n, py = xMajor ? n : m;
+    if (style != nullptr)
+      plotStyled(px, py, colour, *style, bit);
+    else
+      plot(px, py, colour);
+    error += 2 * dn;
+    if (error >= 2 * dm) {
+      error -= 2 * dm;
+      n += sn;
+    }
+  }
+}
+
+void Screen::drawRealLine(long double x1, long double y1, long double x2, long double y2,
+                          uint8_t colour, const uint16_t* style, int& bit) {
+  x1 = std::clamp(x1, -kRealLimit, kRealLimit);
+  y1 = std::clamp(y1, -kRealLimit, kRealLimit);
+  x2 = std::clamp(x2, -kRealLimit, kRealLimit);
+  y2 = std::clamp(y2, -kRealLimit, kRealLimit);
+  const auto small = [](long double v) { return std::fabs(v) < kExactLimit; };
+  if (!(small(x1) && small(y1) && small(x2) && small(y2))) {
+    // Clip the real line (Liang-Barsky) to the viewport and a margin of two
+    // pixels, so the rounded ends still fall where the line leaves it. The
+    // line is written from its midpoint, m + s h for s in [-1, 1], and a
+    // clipped end takes the edge it was clipped at exactly: a line from
+    // -1e300 to 1e300 still finds its height in the middle of the screen.
+    const long double edges[4] = {viewLeft_ - 2.0L, viewRight_ + 2.0L, viewTop_ - 2.0L,
+                                  viewBottom_ + 2.0L};
+    const long double mx = x1 / 2 + x2 / 2, my = y1 / 2 + y2 / 2;
+    const long double hx = x2 / 2 - x1 / 2, hy = y2 / 2 - y1 / 2;
+    const long double p[4] = {-hx, hx, -hy, hy};
+    const long double q[4] = {mx - edges[0], edges[1] - mx, my - edges[2], edges[3] - my};
+    long double s0 = -1, s1 = 1;
+    int edge0 = -1, edge1 = -1;
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) return;  // parallel to this edge and outside it
+        continue;
+      }
+      const long double s = q[i] / p[i];
+      if (p[i] < 0 && s > s0) {
+        s0 = s;
+        edge0 = i;
+      } else if (p[i] > 0 && s < s1) {
+        s1 = s;
+        edge1 = i;
+      }
+      if (s0 > s1) return;
+    }
+    const auto clipped = [&](long double s, int edge, long double& x, long double& y) {
+      if (edge < 0) {
+        // This end is not clipped: it lies inside the margin.
+      } else if (edge < 2) {
+        x = edges[edge];
+        y = my + s * hy;
+      } else {
+        x = mx + s * hx;
+        y = edges[edge];
+      }
+      // Rounding in the clip of a vast line can leave an end a hair
+      // outside the margin; hold it inside.
+      x = std::clamp(x, edges[0], edges[1]);
+      y = std::clamp(y, edges[2], edges[3]);
+    };
+    clipped(s0, edge0, x1, y1);
+    clipped(s1, edge1, x2, y2);
+  }
+  drawPixelLine(RoundHalfEven(x1), RoundHalfEven(y1), RoundHalfEven(x2), RoundHalfEven(y2), colour,
+                style, bit);
+}
+
+bool Screen::DrawLine(double x1, double y1, double x2, double y2, int colour) {
+  step();
+  if (!graphics()) return false;
+  const long double px1 = mapX(x1), py1 = mapY(y1), px2 = mapX(x2), py2 = mapY(y2);
+  if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return true;
+  int bit = 0;
+  drawRealLine(px1, py1, px2, py2, clampColour(colour), nullptr, bit);
+  return true;
+}
+
+void Screen::drawBoxOutline(double x1, double y1, double x2, double y2, int colour,
+                            const uint16_t* style) {
+  int64_t left, top, right, bottom;
+  if (!pixelRect(x1, y1, x2, y2, left, top, right, bottom)) return;
+  left = std::clamp(left, -kBoxLimit, kBoxLimit);
+  right = std::clamp(right, -kBoxLimit, kBoxLimit);
+  top = std::clamp(top, -kBoxLimit, kBoxLimit);
+  bottom = std::clamp(bottom, -kBoxLimit, kBoxLimit);
+  const uint8_t c = clampColour(colour);
+  int bit = 0;
+  // One straight run of the outline from `from` to `to` (either direction)
+  // at the fixed coordinate; only its visible part is walked, the style
+  // counter steps over the rest.
+  const auto run = [&](bool horizontal, int64_t fixed, int64_t from, int64_t to) {
+    const int64_t low = horizontal ? viewLeft_ : viewTop_;
+    const int64_t high = horizontal ? viewRight_ : viewBottom_;
+    const int64_t fixedLow = horizontal ? viewTop_ : viewLeft_;
+    const int64_t fixedHigh = horizontal ? viewBottom_ : viewRight_;
+    const int64_t length = std::abs(to - from) + 1;
+    const int64_t dir = to >= from ? 1 : -1;
+    const int64_t a = std::max(std::min(from, to), low);
+    const int64_t b = std::min(std::max(from, to), high);
+    if (fixed < fixedLow || fixed > fixedHigh || a > b) {
+      bit = StepBit(bit, length);
+      return;
+    }
+    const int64_t first = dir > 0 ? a : b;
+    const int64_t last = dir > 0 ? b : a;
+    const int64_t skippedBefore = (first - from) * dir;
+    const int64_t skippedAfter = (to - last) * dir;
+    if (style != nullptr) bit = StepBit(bit, skippedBefore);
+    for (int64_t v = first;; v += dir) {
+      const int64_t px = horizontal ? v : fixed, py = horizontal ? fixed : v;
+      if (style != nullptr)
+        plotStyled(px, py, c, *style, bit);
+      else
+        plot(px, py, c);
+      if (v == last) break;
+    }
+    if (style != nullptr) bit = StepBit(bit, skippedAfter);
+  };
+  // Clockwise from the top-left corner, each pixel once.
+  run(true, top, left, right);
+  if (bottom > top) run(false, right, top + 1, bottom);
+  if (bottom > top && right > left) run(true, bottom, right - 1, left);
+  if (bottom > top + 1 && right > left) run(false, left, bottom - 1, top + 1);
+}
+
+bool Screen::DrawBox(double x1, double y1, double x2, double y2, int colour) {
+  step();
+  if (!graphics()) return false;
+  drawBoxOutline(x1, y1, x2, y2, colour, nullptr);
+  return true;
+}
+
+bool Screen::DrawBox(double x1, double y1, double x2, double y2, int colour, uint16_t style) {
+  step();
+  if (!graphics()) return false;
+  drawBoxOutline(x1, y1, x2, y2, colour, &style);
+  return true;
+}
+
+bool Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
+  step();
+  if (!graphics()) return false;
+  int64_t left, top, right, bottom;
+  if (!pixelRect(x1, y1, x2, y2, left, top, right, bottom)) return true;
+  left = std::max<int64_t>(left, viewLeft_);
+  right = std::min<int64_t>(right, viewRight_);
+  top = std::max<int64_t>(top, viewTop_);
+  bottom = std::min<int64_t>(bottom, viewBottom_);
+  if (left > right || top > bottom) return true;
+  const uint8_t c = clampColour(colour);
+  for (int64_t py = top; py <= bottom; ++py) {
+    uint8_t* row = pixels_.data() + py * width_;
+    std::fill(row + left, row + right + 1, c);
+  }
+  return true;
+}
+
+bool Screen::SetPixel(double x, double y) {
+  step();
+  if (!graphics()) return false;
+  int64_t px, py;
+  if (mapPoint(x, y, px, py)) plot(px, py, clampColour(defaultColour_));
+  return true;
+}
+
+bool Screen::SetPixel(double x, double y, int colour) {
+  step();
+  if (!graphics()) return false;
+  int64_t px, py;
+  if (mapPoint(x, y, px, py)) plot(px, py, clampColour(colour));
+  return true;
+}
+
+bool Screen::ResetPixel(double x, double y) {
+  step();
+  if (!graphics()) return false;
+  int64_t px, py;
+  if (mapPoint(x, y, px, py)) plot(px, py, 0);
+  return true;
+}
+
+void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour) {
+  if (!(std::fabs(cx) < kCentreLimit && std::fabs(cy) < kCentreLimit)) return;
+  if (!(hr >= 0 && vr >= 0)) return;  // also refuses NaN
+  const int64_t x0 = RoundHalfEven(cx), y0 = RoundHalfEven(cy);
+  const long double a = std::min<long double>(hr, kRadiusLimit);
+  const long double b = std::min<long double>(vr, kRadiusLimit);
+  if (a == 0 && b == 0) {
+    plot(x0, y0, colour);
+    return;
+  }
+  // Each quarter of the outline is drawn one pixel per column where it is
+  // flatter than 45 degrees and one pixel per row where it is steeper; both
+  // parts run a little past the 45-degree point, so they overlap and the
+  // outline has no gaps. Only columns and rows inside the viewport are
+  // visited.
+  const long double diagonal = std::sqrt(a * a + b * b);
+  const auto limit = [](long double v) {
+    return static_cast<int64_t>(std::min<long double>(v, kRadiusLimit));
+  };
+  const int64_t lastColumn = std::min(limit(std::floor(a)), limit(std::ceil(a * a / diagonal)) + 1);
+  const int64_t lastRow = std::min(limit(std::floor(b)), limit(std::ceil(b * b / diagonal)) + 1);
+  // Half-height of the outline at column offset d, half-width at row offset
+  // d. Radii that fit comfortably in a double are worked in doubles.
+  const bool wide = a > kDoubleRadius || b > kDoubleRadius;
+  const auto halfChord = [wide](long double along, long double across, int64_t d) -> int64_t {
+    if (along == 0) return RoundHalfEven(across);
+    if (!wide) {
+      const double p = static_cast<double>(along), q = static_cast<double>(across);
+      const double dd = static_cast<double>(d);
+      return RoundHalfEven(q * std::sqrt(std::max(0.0, (p - dd) * (p + dd))) / p);
+    }
+    const long double dd = static_cast<long double>(d);
+    return RoundHalfEven(across * std::sqrt(std::max(0.0L, (along - dd) * (along + dd))) / along);
+  };
+  // Offsets d in [0, last] for which centre + d or centre - d lies in
+  // [low, high]; both sides are drawn for each (plot clips the other).
+  const auto visit = [](int64_t centre, int64_t low, int64_t high, int64_t last, auto&& body) {
+    const auto range = [&](int64_t from, int64_t to, auto&& each) {
+      for (int64_t d = std::max<int64_t>(0, from); d <= std::min(last, to); ++d) each(d);
+    };
+    if (centre >= low && centre <= high) {
+      range(0, std::max(high - centre, centre - low), body);
+    } else if (centre < low) {
+      range(low - centre, high - centre, body);
+    } else {
+      range(centre - high, centre - low, body);
+    }
+  };
+  visit(x0, viewLeft_, viewRight_, lastColumn, [&](int64_t d) {
+    const int64_t h = halfChord(a, b, d);
+    plot(x0 + d, y0 + h, colour);
+    plot(x0 + d, y0 - h, colour);
+    plot(x0 - d, y0 + h, colour);
+    plot(x0 - d, y0 - h, colour);
+  });
+  visit(y0, viewTop_, viewBottom_, lastRow, [&](int64_t d) {
+    const int64_t w = halfChord(b, a, d);
+    plot(x0 + w, y0 + d, colour);
+    plot(x0 - w, y0 + d, colour);
+    plot(x0 + w, y0 - d, colour);
+    plot(x0 - w, y0 - d, colour);
+  });
+}
+
+bool Screen::DrawCircle(double x, double y, double r, int colour) {
+  step();
+  if (!graphics()) return false;
+  if (!(r >= 0)) return false;  // negative or NaN
+  if (std::isinf(r) || std::isnan(x) || std::isnan(y)) return true;
+  // A circle as a 4:3 monitor shows it: the display's pixels are
+  // (4/3) * (200 / width) as high as wide, 5/6 at 320 and 5/12 at 640.
+  const long double horizontal = static_cast<long double>(r) * (mapX(1.0) - mapX(0.0));
+  const long double displayAspect = (4.0L / 3.0L) * (200.0L / width_);
+  drawEllipse(Narrow(mapX(x)), Narrow(mapY(y)), Narrow(horizontal),
+              Narrow(horizontal * displayAspect), clampColour(colour));
+  return true;
+}
+
+bool Screen::DrawCircle(double x, double y, double r, int colour, double aspect) {
+  step();
+  if (!graphics()) return false;
+  if (!(r >= 0)) return false;  // negative or NaN
+  if (std::isnan(aspect)) return false;
+  if (std::isinf(r) || std::isnan(x) || std::isnan(y)) return true;
+  const long double horizontal = static_cast<long double>(r) * (mapX(1.0) - mapX(0.0));
+  const long double a = std::fabs(static_cast<long double>(aspect));
+  // Below 1 the figure keeps its width, above 1 its height; an infinite
+  // aspect is the limit, a vertical line.
+  const long double hr = a > 1 ? horizontal / a : horizontal;
+  const long double vr = a < 1 ? horizontal * a : horizontal;
+  drawEllipse(Narrow(mapX(x)), Narrow(mapY(y)), Narrow(hr), Narrow(vr), clampColour(colour));
+  return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,162 @@
+// Flood fill and tile fill: one scanline fill over the area around a seed,
+// with an ink that writes each run of pixels.
+//
+// The fill remembers where it has been in fillSeen_, one bit per pixel, and
+// never looks at the colour it paints: an area that already holds pixels
+// of the paint colour (or a tile whose pattern holds the border colour) is
+// still filled exactly once. Every run it paints is maximal (it ends at a
+// border pixel or the viewport edge), so there are at most 320 runs in a
+// row and the span stack, one entry per run, can never hold more than
+// 320 x 200 entries.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/screen.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr size_t kMaxTileBytes = 255;
+constexpr int kMaxTileRows = 64;
+constexpr int kRowPixels = 8;  // pattern pixels kept a row
+
+}  // namespace
+
+template <typename Paint>
+bool Screen::fillArea(double x, double y, int border, Paint paint) {
+  int64_t seedX, seedY;
+  if (!mapPoint(x, y, seedX, seedY)) return true;
+  if (seedX < viewLeft_ || seedX > viewRight_ || seedY < viewTop_ || seedY > viewBottom_)
+    return true;  // no area to fill: not an error
+  const uint8_t borderColour = clampColour(border);
+  const size_t stride = static_cast<size_t>(width_);
+  const auto index = [stride](int px, int py) {
+    return static_cast<size_t>(py) * stride + static_cast<size_t>(px);
+  };
+  if (pixels_[index(static_cast<int>(seedX), static_cast<int>(seedY))] == borderColour) return true;
+
+  fillSeen_.fill(0);
+  const uint8_t* pixels = pixels_.data();
+  const auto seen = [this](size_t i) { return ((fillSeen_[i >> 6] >> (i & 63)) & 1) != 0; };
+  // The first index in [i, end) whose seen bit is `wanted`, else end; a
+  // word of 64 pixels at a time.
+  const auto nextWithSeen = [this](size_t i, size_t end, bool wanted) {
+    while (i < end) {
+      const size_t word = i >> 6;
+      const uint64_t bits = (wanted ? fillSeen_[word] : ~fillSeen_[word]) >> (i & 63);
+      if (bits != 0) return std::min(end, i + static_cast<size_t>(std::countr_zero(bits)));
+      i = (word + 1) << 6;
+    }
+    return end;
+  };
+  const auto markSeen = [this](size_t i, size_t end) {
+    while (i < end) {
+      const size_t word = i >> 6;
+      const size_t bitFrom = i & 63;
+      const size_t count = std::min<size_t>(64 - bitFrom, end - i);
+      const uint64_t mask = count == 64 ? ~uint64_t{0} : ((uint64_t{1} << count) - 1) << bitFrom;
+      fillSeen_[word] |= mask;
+      i += count;
+    }
+  };
+  size_t top = 0;
+  // Fills the whole run through the open pixel (px, py) and returns its
+  // right end.
+  const auto fillRun = [&](int px, int py) {
+    const size_t rowStart = index(0, py);
+    size_t first = rowStart + static_cast<size_t>(px);
+    const size_t leftmost = rowStart + static_cast<size_t>(viewLeft_);
+    while (first > leftmost && !seen(first - 1) && pixels[first - 1] != borderColour) --first;
+    // To the right: up to the first seen pixel, then the first border pixel.
+    const size_t limit =
+        nextWithSeen(first + 1, rowStart + static_cast<size_t>(viewRight_) + 1, true);
+    const void* borderAt = std::memchr(pixels + first + 1, borderColour, limit - first - 1);
+    const size_t end = borderAt != nullptr
+                           ? static_cast<size_t>(static_cast<const uint8_t*>(borderAt) - pixels)
+                           : limit;
+    markSeen(first, end);
+    const int left = static_cast<int>(first - rowStart);
+    const int right = static_cast<int>(end - rowStart) - 1;
+    paint(pixels_.data() + rowStart, py, left, right);
+    if (top < fillStack_.size()) {
+      fillStack_[top++] = Span{static_cast<int16_t>(left), static_cast<int16_t>(right),
+                               static_cast<int16_t>(py), 0};
+    }
+    return right;
+  };
+
+  fillRun(static_cast<int>(seedX), static_cast<int>(seedY));
+  while (top > 0) {
+    const Span span = fillStack_[--top];
+    for (const int ny : {span.y - 1, span.y + 1}) {
+      if (ny < viewTop_ || ny > viewBottom_) continue;
+      const size_t rowStart = index(0, ny);
+      const size_t end = rowStart + static_cast<size_t>(span.right) + 1;
+      size_t i = rowStart + static_cast<size_t>(span.left);
+      while ((i = nextWithSeen(i, end, false)) < end) {
+        if (pixels[i] == borderColour) {
+          ++i;
+        } else {
+          i = rowStart + static_cast<size_t>(fillRun(static_cast<int>(i - rowStart), ny)) + 1;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+bool Screen::FloodFill(double x, double y, int paint, int border) {
+  step();
+  if (!graphics()) return false;
+  const uint8_t colour = clampColour(paint);
+  return fillArea(x, y, border, [colour](uint8_t* row, int, int left, int right) {
+    std::fill(row + left, row + right + 1, colour);
+  });
+}
+
+bool Screen::TileFill(double x, double y, std::string_view tile, int border) {
+  step();
+  if (!graphics()) return false;
+  if (tile.empty() || tile.size() > kMaxTileBytes) return false;
+  const int bytesPerRow = mode_ == 7 ? 4 : 1;
+  const int rows = static_cast<int>((tile.size() + bytesPerRow - 1) / bytesPerRow);
+  if (rows > kMaxTileRows) return false;
+  const auto byteAt = [&tile](size_t i) {
+    return i < tile.size() ? static_cast<uint8_t>(tile[i]) : uint8_t{0};
+  };
+  // The pattern as pixel values, 8 a row. A four-colour row holds 4 pixels
+  // and is written twice, so that a run can be painted 8 aligned pixels at
+  // a time in every mode.
+  std::array<uint8_t, kMaxTileRows * kRowPixels> pattern{};
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < kRowPixels; ++c) {
+      int value = 0;
+      switch (mode_) {
+        case 1:  // four 2-bit pixels, leftmost in the highest bits
+          value = (byteAt(static_cast<size_t>(r)) >> (6 - 2 * (c % 4))) & 3;
+          break;
+        case 2:  // eight 1-bit pixels
+          value = (byteAt(static_cast<size_t>(r)) >> (7 - c)) & 1;
+          break;
+        default:  // bit planes 0..3; a short last row has zero planes
+          for (int plane = 0; plane < 4; ++plane)
+            value |= ((byteAt(static_cast<size_t>(r * 4 + plane)) >> (7 - c)) & 1) << plane;
+          break;
+      }
+      pattern[static_cast<size_t>(r * kRowPixels + c)] = static_cast<uint8_t>(value);
+    }
+  }
+  return fillArea(x, y, border, [&pattern, rows](uint8_t* row, int py, int left, int right) {
+    const uint8_t* patternRow = pattern.data() + static_cast<size_t>(py % rows) * kRowPixels;
+    int px = left;
+    for (; px <= right && px % kRowPixels != 0; ++px) row[px] = patternRow[px % kRowPixels];
+    for (; px + kRowPixels - 1 <= right; px += kRowPixels)
+      std::memcpy(row + px, patternRow, kRowPixels);
+    for (; px <= right; ++px) row[px] = patternRow[px % kRowPixels];
+  });
+}
+
+}  // namespace velmora

@@ -1,0 +1,235 @@
+// GetBlock and PutBlock: packed sizes, the fixed buffers, round trips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace velmora {
+namespace {
+
+std::unique_ptr<Screen> ProgramScreen(int mode) {
+  auto screen = std::make_unique<Screen>();
+  EXPECT_TRUE(screen->SetScreenMode(mode));
+  EXPECT_TRUE(screen->SetViewport(0, 0, screen->width() - 1, 199));
+  EXPECT_TRUE(screen->SetLogicalWindow(0, 0, 319, 199));
+  return screen;
+}
+
+std::vector<int> Pixels(const Screen& s) {
+  std::vector<int> out;
+  out.reserve(static_cast<size_t>(s.width()) * s.height());
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x) out.push_back(s.pixel(x, y));
+  return out;
+}
+
+int TopColour(int mode) {
+  return mode == 1 ? 3 : mode == 2 ? 1 : 15;
+}
+
+// Every pixel a random colour of the mode (pixel coordinates).
+void Noise(Screen& s, std::mt19937& rng) {
+  std::uniform_int_distribution<int> colour(0, TopColour(s.mode()));
+  const int width = s.width();
+  // Draw through a one-pixel window so that logical = pixel.
+  s.SetLogicalWindow(0, 0, width - 1, 199);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < width; ++x) s.SetPixel(x, y, colour(rng));
+  s.SetLogicalWindow(0, 0, 319, 199);
+}
+
+TEST(ScreenBlocks, PackedSizes) {
+  struct Case {
+    int mode, width, height, bytes;
+  };
+  const Case cases[] = {
+      {1, 320, 112, 4 + 112 * 80},
+      {1, 320, 113, 4 + 113 * 80},
+      {1, 1, 1, 5},
+      {1, 4, 1, 5},
+      {1, 5, 1, 6},
+      {1, 95, 8, 4 + 8 * 24},
+      {2, 8, 1, 5},
+      {2, 9, 2, 8},
+      {2, 640, 200, 4 + 200 * 80},
+      {7, 8, 1, 8},
+      {7, 9, 2, 20},
+      {7, 320, 200, 4 + 200 * 4 * 40},
+      {0, 10, 10, 0},
+      {3, 10, 10, 0},
+      {1, 0, 5, 0},
+      {1, 5, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Block::PackedBytes(c.mode, c.width, c.height), c.bytes)
+        << c.mode << " " << c.width << "x" << c.height;
+}
+
+TEST(ScreenBlocks, TakenSizesInTheThreeDisplays) {
+  for (int mode : {1, 2, 7}) {
+    SCOPED_TRACE(mode);
+    auto s = ProgramScreen(mode);
+    Block block(Block::kMaxWords);
+    EXPECT_TRUE(block.empty());
+    EXPECT_EQ(block.usedBytes(), 0);
+    // The menu bar of the program, 95 x 8 logical units.
+    ASSERT_TRUE(s->GetBlock(121, 0, 215, 7, block));
+    const int w = static_cast<int>(s->toPixelX(215) - s->toPixelX(121) + 1);
+    EXPECT_EQ(block.widthPixels(), w);
+    EXPECT_EQ(block.heightPixels(), 8);
+    EXPECT_EQ(block.usedBytes(), Block::PackedBytes(mode, w, 8));
+    EXPECT_FALSE(block.empty());
+  }
+  // In the two-colour display a logical unit is two pixels (nearly).
+  auto s = ProgramScreen(2);
+  Block block(Block::kMaxWords);
+  ASSERT_TRUE(s->GetBlock(121, 0, 215, 7, block));
+  EXPECT_EQ(block.widthPixels(), 431 - 242 + 1);
+  EXPECT_EQ(block.usedBytes(), 4 + 8 * 24);
+}
+
+TEST(ScreenBlocks, FullWidthRowsIntoTheFixedBuffers) {
+  std::mt19937 rng(5);
+  auto s = ProgramScreen(1);
+  Noise(*s, rng);
+  const auto picture = Pixels(*s);
+  Block main(4501);
+  ASSERT_TRUE(s->GetBlock(0, 0, 319, 111, main));
+  EXPECT_EQ(main.usedBytes(), 8964);
+  // 113 rows do not fit: the buffer keeps the 112 rows it had.
+  Noise(*s, rng);
+  EXPECT_FALSE(s->GetBlock(0, 0, 319, 112, main));
+  EXPECT_FALSE(s->GetBlock(0, 199, 319, 87, main));
+  EXPECT_EQ(main.widthPixels(), 320);
+  EXPECT_EQ(main.heightPixels(), 112);
+  ASSERT_TRUE(s->PutBlock(0, 0, main, PutAction::Overwrite));
+  const auto now = Pixels(*s);
+  for (size_t i = 0; i < 320u * 112u; ++i) ASSERT_EQ(now[i], picture[i]) << i;
+
+  // The second buffer, 3801 words: 94 rows fit, 95 do not.
+  Block second(3801);
+  EXPECT_TRUE(s->GetBlock(0, 0, 319, 93, second));
+  EXPECT_EQ(second.heightPixels(), 94);
+  EXPECT_FALSE(s->GetBlock(0, 0, 319, 94, second));
+  EXPECT_EQ(second.heightPixels(), 94);
+  // A capacity is never more than the largest buffer.
+  EXPECT_EQ(Block(100000).capacityWords(), Block::kMaxWords);
+}
+
+TEST(ScreenBlocks, XorTwiceRestores) {
+  std::mt19937 rng(11);
+  for (int mode : {1, 2, 7}) {
+    SCOPED_TRACE(mode);
+    auto s = ProgramScreen(mode);
+    Noise(*s, rng);
+    Block block(Block::kMaxWords);
+    std::uniform_int_distribution<int> x(0, 250), y(0, 150), size(0, 60);
+    for (int i = 0; i < 20; ++i) {
+      const int x1 = x(rng), y1 = y(rng);
+      ASSERT_TRUE(s->GetBlock(x1, y1, x1 + size(rng), y1 + size(rng) / 2, block));
+      const auto before = Pixels(*s);
+      const int px = x(rng), py = y(rng);
+      ASSERT_TRUE(s->PutBlock(px, py, block, PutAction::Xor));
+      const auto at = [&](double lx, double ly) {
+        return static_cast<size_t>(s->toPixelY(ly) * s->width() + s->toPixelX(lx));
+      };
+      ASSERT_EQ(Pixels(*s)[at(px, py)], before[at(px, py)] ^ before[at(x1, y1)]);
+      ASSERT_TRUE(s->PutBlock(px, py, block, PutAction::Xor));
+      ASSERT_EQ(Pixels(*s), before);
+    }
+  }
+}
+
+TEST(ScreenBlocks, OverwriteCopiesExactlyAndXorOnItselfClears) {
+  std::mt19937 rng(3);
+  for (int mode : {1, 2, 7}) {
+    SCOPED_TRACE(mode);
+    auto s = ProgramScreen(mode);
+    Noise(*s, rng);
+    Block block(Block::kMaxWords);
+    ASSERT_TRUE(s->GetBlock(13, 7, 60, 40, block));
+    const auto before = Pixels(*s);
+    const int64_t sx = s->toPixelX(13), sy = s->toPixelY(7);
+    const int64_t dx = s->toPixelX(200), dy = s->toPixelY(120);
+    ASSERT_TRUE(s->PutBlock(200, 120, block, PutAction::Overwrite));
+    const int w = s->width();
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < w; ++x) {
+        const bool inside =
+            x >= dx && x < dx + block.widthPixels() && y >= dy && y < dy + block.heightPixels();
+        const int expected = inside ? before[static_cast<size_t>((y - dy + sy) * w + (x - dx + sx))]
+                                    : before[static_cast<size_t>(y * w + x)];
+        ASSERT_EQ(s->pixel(x, y), expected) << x << "," << y;
+      }
+    // The about box: a block put on itself with Xor clears it to 0.
+    ASSERT_TRUE(s->GetBlock(50, 78, 260, 126, block));
+    ASSERT_TRUE(s->PutBlock(50, 78, block, PutAction::Xor));
+    for (int64_t y = s->toPixelY(78); y <= s->toPixelY(126); ++y)
+      for (int64_t x = s->toPixelX(50); x <= s->toPixelX(260); ++x)
+        ASSERT_EQ(s->pixel(static_cast<int>(x), static_cast<int>(y)), 0);
+    EXPECT_NE(s->pixel(static_cast<int>(s->toPixelX(261)), 100), -1);
+  }
+}
+
+TEST(ScreenBlocks, PutPastTheEdgeFails) {
+  for (int mode : {1, 2, 7}) {
+    SCOPED_TRACE(mode);
+    auto s = ProgramScreen(mode);
+    s->FillBox(120, 3, 140, 5, 1);
+    Block bar(Block::kMaxWords);
+    ASSERT_TRUE(s->GetBlock(120, 3, 140, 5, bar));  // 21 x 3 units
+    const auto before = Pixels(*s);
+    EXPECT_FALSE(s->PutBlock(300, 10, bar, PutAction::Xor));
+    EXPECT_FALSE(s->PutBlock(310, 10, bar, PutAction::Overwrite));
+    EXPECT_FALSE(s->PutBlock(10, 198, bar, PutAction::Xor));
+    EXPECT_FALSE(s->PutBlock(-1, 10, bar, PutAction::Xor));
+    EXPECT_FALSE(s->PutBlock(10, -1, bar, PutAction::Xor));
+    EXPECT_FALSE(s->PutBlock(std::nan(""), 10, bar, PutAction::Xor));
+    EXPECT_FALSE(s->PutBlock(10, 1e300, bar, PutAction::Xor));
+    EXPECT_FALSE(s->PutBlock(-1e300, 10, bar, PutAction::Xor));
+    EXPECT_EQ(Pixels(*s), before);
+    EXPECT_TRUE(s->PutBlock(10, 197, bar, PutAction::Xor));
+    EXPECT_TRUE(s->PutBlock(299, 10, bar, PutAction::Xor));
+  }
+}
+
+TEST(ScreenBlocks, TakeOutsideTheWindowFails) {
+  auto s = ProgramScreen(1);
+  Block block(Block::kMaxWords);
+  ASSERT_TRUE(s->GetBlock(0, 0, 9, 9, block));
+  EXPECT_FALSE(s->GetBlock(0, 0, 320, 10, block));
+  EXPECT_FALSE(s->GetBlock(-1, 0, 10, 10, block));
+  EXPECT_FALSE(s->GetBlock(0, 0, 10, 200, block));
+  EXPECT_FALSE(s->GetBlock(std::nan(""), 0, 10, 10, block));
+  EXPECT_FALSE(s->GetBlock(0, 0, 1e300, 10, block));
+  ASSERT_TRUE(s->SetViewport(100, 50, 200, 150));
+  // The test is on pixels: logical 320 still rounds to the last column.
+  EXPECT_TRUE(s->GetBlock(0, 0, 320, 10, block));
+  EXPECT_FALSE(s->GetBlock(0, 0, 322, 10, block));
+  // Through the window the viewport is logical 0..319 again.
+  EXPECT_TRUE(s->GetBlock(319, 199, 0, 0, block));
+  EXPECT_EQ(block.widthPixels(), 101);
+  EXPECT_EQ(block.heightPixels(), 101);
+  EXPECT_FALSE(s->PutBlock(5, 0, block, PutAction::Overwrite));
+  EXPECT_TRUE(s->PutBlock(0, 0, block, PutAction::Overwrite));
+}
+
+TEST(ScreenBlocks, EmptyOrForeignBlockPutFails) {
+  auto s = ProgramScreen(7);
+  Block empty(Block::kMaxWords);
+  EXPECT_FALSE(s->PutBlock(0, 0, empty, PutAction::Overwrite));
+  EXPECT_FALSE(s->PutBlock(0, 0, empty, PutAction::Xor));
+  // A block keeps the layout of the display it was taken in.
+  auto four = ProgramScreen(1);
+  Block taken(Block::kMaxWords);
+  ASSERT_TRUE(four->GetBlock(0, 0, 10, 10, taken));
+  EXPECT_FALSE(s->PutBlock(0, 0, taken, PutAction::Overwrite));
+  EXPECT_TRUE(four->PutBlock(0, 0, taken, PutAction::Overwrite));
+}
+
+}  // namespace
+}  // namespace velmora
