@@ -10,7 +10,7 @@
 namespace velmora {
 namespace {
 
-using testing::FakeHost;
+using support::FakeHost;
 
 struct KeyboardFixture : ::testing::Test {
   FakeHost host;

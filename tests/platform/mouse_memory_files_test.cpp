@@ -9,7 +9,7 @@
 namespace velmora {
 namespace {
 
-using testing::FakeHost;
+using support::FakeHost;
 
 TEST(MouseDriver, FunctionThreeGivesButtonsAndPositionInRange) {
   FakeHost host;

@@ -7,25 +7,14 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "tests/support/screens.h"
 
 namespace velmora {
 namespace {
 
-std::unique_ptr<Screen> ProgramScreen(int mode) {
-  auto screen = std::make_unique<Screen>();
-  EXPECT_TRUE(screen->SetScreenMode(mode));
-  EXPECT_TRUE(screen->SetViewport(0, 0, screen->width() - 1, 199));
-  EXPECT_TRUE(screen->SetLogicalWindow(0, 0, 319, 199));
-  return screen;
-}
-
-std::vector<int> Pixels(const Screen& s) {
-  std::vector<int> out;
-  out.reserve(static_cast<size_t>(s.width()) * s.height());
-  for (int y = 0; y < s.height(); ++y)
-    for (int x = 0; x < s.width(); ++x) out.push_back(s.pixel(x, y));
-  return out;
-}
+using support::Pixels;
+using support::ProgramScreen;
+using support::ScreenInMode;
 
 int TopColour(int mode) {
   return mode == 1 ? 3 : mode == 2 ? 1 : 15;

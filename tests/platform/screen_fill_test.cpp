@@ -9,23 +9,14 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "tests/support/screens.h"
 
 namespace velmora {
 namespace {
 
-std::unique_ptr<Screen> ScreenInMode(int mode) {
-  auto screen = std::make_unique<Screen>();
-  EXPECT_TRUE(screen->SetScreenMode(mode));
-  return screen;
-}
-
-std::vector<int> Pixels(const Screen& s) {
-  std::vector<int> out;
-  out.reserve(static_cast<size_t>(s.width()) * s.height());
-  for (int y = 0; y < s.height(); ++y)
-    for (int x = 0; x < s.width(); ++x) out.push_back(s.pixel(x, y));
-  return out;
-}
+using support::Pixels;
+using support::ProgramScreen;
+using support::ScreenInMode;
 
 struct Rect {
   int left, top, right, bottom;

@@ -15,36 +15,17 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "tests/support/screens.h"
 
 namespace velmora {
 namespace {
 
+using support::Pixels;
+using support::ProgramScreen;
+using support::ScreenInMode;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// A Screen holds its fill scratch (over half a megabyte): keep it off the
-// stack.
-std::unique_ptr<Screen> ScreenInMode(int mode) {
-  auto screen = std::make_unique<Screen>();
-  EXPECT_TRUE(screen->SetScreenMode(mode));
-  return screen;
-}
-
-// With the viewport and window the program sets at start-up.
-std::unique_ptr<Screen> ProgramScreen(int mode) {
-  auto screen = ScreenInMode(mode);
-  EXPECT_TRUE(screen->SetViewport(0, 0, screen->width() - 1, 199));
-  EXPECT_TRUE(screen->SetLogicalWindow(0, 0, 319, 199));
-  return screen;
-}
-
-std::vector<int> Pixels(const Screen& s) {
-  std::vector<int> out;
-  out.reserve(static_cast<size_t>(s.width()) * s.height());
-  for (int y = 0; y < s.height(); ++y)
-    for (int x = 0; x < s.width(); ++x) out.push_back(s.pixel(x, y));
-  return out;
-}
 
 using Point = std::pair<int, int>;  // (x, y)
 

@@ -7,9 +7,14 @@
 
 #include "platform/font.h"
 #include "platform/screen.h"
+#include "tests/support/screens.h"
 
 namespace velmora {
 namespace {
+
+using support::Pixels;
+using support::ProgramScreen;
+using support::ScreenInMode;
 
 constexpr int kCell = 8;
 
@@ -22,22 +27,6 @@ struct ThrowingHook : StepHook {
   struct Stop {};
   void step() override { throw Stop{}; }
 };
-
-// A Screen is large (its fill scratch alone is half a megabyte): keep it
-// off the stack.
-std::unique_ptr<Screen> ScreenInMode(int mode) {
-  auto screen = std::make_unique<Screen>();
-  EXPECT_TRUE(screen->SetScreenMode(mode));
-  return screen;
-}
-
-std::vector<int> Pixels(const Screen& s) {
-  std::vector<int> out;
-  out.reserve(static_cast<size_t>(s.width()) * s.height());
-  for (int y = 0; y < s.height(); ++y)
-    for (int x = 0; x < s.width(); ++x) out.push_back(s.pixel(x, y));
-  return out;
-}
 
 // The printable character whose glyph the cell shows in colour ink, or '\1'
 // when the cell shows none of them.

@@ -11,7 +11,7 @@
 namespace velmora {
 namespace {
 
-using testing::FakeHost;
+using support::FakeHost;
 
 struct ReplayFixture : ::testing::Test {
   FakeHost host;
@@ -75,20 +75,20 @@ TEST_F(ReplayFixture, RemainingCountAndWorkingVariables) {
   Append({5, 10, 20, 30, 40, 4, 0, ""});
   Append({6, 7, 8, 100, 100, 0, 0, "HELLO"});
   RedrawAll();
-  EXPECT_EQ(testing::TextAt(p().screen, 1, 25, 3), " 0 ");  // 2 - 2 remain
+  EXPECT_EQ(support::TextAt(p().screen, 1, 25, 3), " 0 ");  // 2 - 2 remain
   EXPECT_EQ(p().AnchorX, 7);
   EXPECT_EQ(p().AnchorY, 8);
   EXPECT_EQ(p().PointerX, 100);
   EXPECT_EQ(p().regs.y, 100);
   EXPECT_EQ(p().CurrentTile, "HELLO");
   // 100 / 8 = 12.5 rounds to row 12; the text's first cell is x 88..95.
-  EXPECT_EQ(testing::TextAt(p().screen, 12, 12, 5), "HELLO");
+  EXPECT_EQ(support::TextAt(p().screen, 12, 12, 5), "HELLO");
 }
 
 TEST_F(ReplayFixture, LetterOutsideTheGridPrintsAtTheCursor) {
   Append({6, 0, 0, 100, 2, 0, 0, "TOP"});  // row 0
   RedrawAll();
-  EXPECT_EQ(testing::TextAt(p().screen, 2, 1, 3), "TOP");
+  EXPECT_EQ(support::TextAt(p().screen, 2, 1, 3), "TOP");
 }
 
 TEST_F(ReplayFixture, EllipseDivisorZeroCountsAsOne) {
@@ -132,7 +132,8 @@ TEST_F(ReplayFixture, BlockStepLeavesTheScreenAsItWas) {
 TEST_F(ReplayFixture, BlockKindsTakeAndPutAsTheToolsDo) {
   Screen& s = p().screen;
   Paint(s);
-  Screen expected = s;  // the same steps by hand
+  auto copy = std::make_unique<Screen>(s);  // the same steps by hand
+  Screen& expected = *copy;
   Block main(4501), second(3801);
   expected.GetBlock(60, 50, 20, 30, main);  // move: lift with the lower right corner first
   expected.PutBlock(20, 30, main, PutAction::Xor);
@@ -180,7 +181,8 @@ TEST_F(ReplayFixture, MirrorSwapsColumnPairsInwards) {
 TEST_F(ReplayFixture, MirrorRowsAndDoublingsFollowTheirSteps) {
   Screen& s = p().screen;
   Paint(s);
-  Screen expected = s;
+  auto copy = std::make_unique<Screen>(s);
+  Screen& expected = *copy;
   Block main(4501), second(3801);
   // Vertical mirror of (60, 50)-(20, 30): n = 10.
   for (int k = 1; k <= 10; ++k) {
@@ -215,7 +217,8 @@ TEST_F(ReplayFixture, DoublingCountIsTheAbsoluteDifference) {
   // First point left of the second: the same columns are taken.
   Screen& s = p().screen;
   Paint(s);
-  Screen expected = s;
+  auto copy = std::make_unique<Screen>(s);
+  Screen& expected = *copy;
   Block main(4501);
   for (int k = 1; k <= 10; ++k) {
     expected.GetBlock(30 + k, 40, 30 + k, 30, main);
@@ -252,16 +255,16 @@ TEST(Display, AsksTheSpeedThenReplays) {
   std::string down;
   for (int i = 1; i <= 10; ++i) down += "move 4 " + std::to_string(2 + 10 * i) + "\nwait 15\n";
   auto run =
-      testing::RunScript("move 320 100\n" + testing::ChooseDisplay(1) + "move 4 2\nwait 40\n" +
+      support::RunScript("move 320 100\n" + support::ChooseDisplay(1) + "move 4 2\nwait 40\n" +
                              down + "press left\nwait 10\nmove 320 100\nrelease\nwait 500\n" +
-                             "type 7\nkey Enter\nwait 200\n" + testing::Settle(),
+                             "type 7\nkey Enter\nwait 200\n" + support::Settle(),
                          [](Program& p) {
                            p.log.Append({5, 10, 20, 100, 90, 2, 0, ""});
                          });
   Program& p = run.p();
   EXPECT_EQ(p.ReplaySpeed, 7);
   EXPECT_EQ(p.screen.pixel(50, 50), 2);
-  EXPECT_EQ(testing::TextAt(p.screen, 1, 33, 7), "line   ");
+  EXPECT_EQ(support::TextAt(p.screen, 1, 33, 7), "line   ");
 }
 
 }  // namespace

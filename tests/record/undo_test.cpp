@@ -9,10 +9,10 @@
 namespace velmora {
 namespace {
 
-using testing::ChooseDisplay;
-using testing::RunScript;
-using testing::Settle;
-using testing::TextAt;
+using support::ChooseDisplay;
+using support::RunScript;
+using support::Settle;
+using support::TextAt;
 
 void Boxes(Program& p, int count) {
   for (int i = 0; i < count; ++i)
@@ -21,7 +21,7 @@ void Boxes(Program& p, int count) {
 }
 
 TEST(UndoMany, RemovesTheNumberTypedAndANegativeOneBringsThemBack) {
-  testing::FakeHost host;
+  support::FakeHost host;
   Program p(host);
   SetUpDisplay(p, 1);
   Boxes(p, 10);

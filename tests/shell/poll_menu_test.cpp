@@ -2,14 +2,15 @@
 
 #include "shell/first_menu.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screens.h"
 
 namespace velmora {
 namespace {
 
-using testing::ChooseDisplay;
-using testing::RunScript;
-using testing::Settle;
-using testing::TextAt;
+using support::ChooseDisplay;
+using support::RunScript;
+using support::Settle;
+using support::TextAt;
 
 // After start-up with the pointer in the middle, then the given lines.
 std::string InLineTool(const std::string& rest, int display = 1) {
@@ -131,14 +132,12 @@ TEST(FirstMenu, ChoosingLineRestoresTheScreenExactly) {
                  "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
                  "move 4 2\nwait 40\npress left\nwait 20\nmove 300 100\nrelease\nwait 600\n" +
                  Settle()));
-  Screen reference;
-  reference.SetScreenMode(1);
-  reference.SetLogicalWindow(0, 0, 319, 199);
-  reference.DrawLine(0, 0, 100, 100, 1);
-  reference.DrawLine(100, 100, 200, 150, 1);
+  auto reference = support::ProgramScreen(1);
+  reference->DrawLine(0, 0, 100, 100, 1);
+  reference->DrawLine(100, 100, 200, 150, 1);
   Screen& s = run.screen();
   for (int y = 8; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(s.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(s.pixel(x, y), reference->pixel(x, y)) << x << "," << y;
   EXPECT_EQ(TextAt(s, 1, 33, 7), "line   ");
 }
 

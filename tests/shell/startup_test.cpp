@@ -9,9 +9,9 @@
 namespace velmora {
 namespace {
 
-using testing::ChooseDisplay;
-using testing::RunScript;
-using testing::TextAt;
+using support::ChooseDisplay;
+using support::RunScript;
+using support::TextAt;
 
 TEST(Banner, HasItsCellsWithinItsArea) {
   std::set<std::pair<int, int>> seen;

@@ -10,7 +10,7 @@
 
 #include "platform/host.h"
 
-namespace velmora::testing {
+namespace velmora::support {
 
 class FakeHost : public Host {
  public:
@@ -56,4 +56,4 @@ class FakeHost : public Host {
   int holds = 0;
 };
 
-}  // namespace velmora::testing
+}  // namespace velmora::support

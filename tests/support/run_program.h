@@ -14,7 +14,7 @@
 #include "platform/script/script_host.h"
 #include "shell/program.h"
 
-namespace velmora::testing {
+namespace velmora::support {
 
 // A script host that also keeps a copy of the screen as it was at the
 // last hold(), when the pointer cross is shown.
@@ -102,4 +102,4 @@ inline std::string ChooseDisplay(int choice) {
   return "key " + std::to_string(choice) + "\nwait 20\n";
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::support

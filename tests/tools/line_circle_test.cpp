@@ -7,10 +7,10 @@
 namespace velmora {
 namespace {
 
-using testing::ChooseDisplay;
-using testing::RunScript;
-using testing::Settle;
-using testing::TextAt;
+using support::ChooseDisplay;
+using support::RunScript;
+using support::Settle;
+using support::TextAt;
 
 std::string InLineTool(const std::string& rest) {
   return "move 320 100\n" + ChooseDisplay(1) + rest;

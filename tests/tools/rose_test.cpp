@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/screens.h"
 
 namespace velmora {
 namespace {
 
-using testing::ChooseDisplay;
-using testing::RunScript;
-using testing::Settle;
+using support::ChooseDisplay;
+using support::RunScript;
+using support::Settle;
 using Points = std::vector<std::pair<int64_t, int64_t>>;
 
 Points Rose(int cx, int cy, int r, int n) {
@@ -57,15 +58,13 @@ TEST(RosePoints, LargeRadiusAndPetalsDoNotOverflow) {
 }
 
 TEST(RoseRenderer, RadiusZeroIsTheStartPointInTheColour) {
-  Screen screen;
-  screen.SetScreenMode(7);
-  screen.SetLogicalWindow(0, 0, 319, 199);
-  RoseRenderer(screen, 50, 60, 0, 9, 3);
+  auto screen = support::ProgramScreen(7);
+  RoseRenderer(*screen, 50, 60, 0, 9, 3);
   int lit = 0;
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) lit += screen.pixel(x, y) != 0;
+    for (int x = 0; x < 320; ++x) lit += screen->pixel(x, y) != 0;
   EXPECT_EQ(lit, 1);
-  EXPECT_EQ(screen.pixel(50, 60), 9);
+  EXPECT_EQ(screen->pixel(50, 60), 9);
 }
 
 TEST(RoseTool, DrawsAndRecordsAndReplaysTheSamePixels) {
@@ -81,22 +80,20 @@ TEST(RoseTool, DrawsAndRecordsAndReplaysTheSamePixels) {
   Program& p = run.p();
   ASSERT_EQ(p.log.recordCount(), 1);
   EXPECT_EQ(p.log.record(1), (OpRecord{13, 160, 100, 20, 1, 3, 0, "A"}));
-  Screen reference;
-  reference.SetScreenMode(1);
-  reference.SetLogicalWindow(0, 0, 319, 199);
-  reference.SetPixel(160, 100, 1);  // the centre click's own dot
-  RoseRenderer(reference, 160, 100, 20, 1, 3);
+  auto reference = support::ProgramScreen(1);
+  reference->SetPixel(160, 100, 1);  // the centre click's own dot
+  RoseRenderer(*reference, 160, 100, 20, 1, 3);
   for (int y = 8; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
-      ASSERT_EQ(p.screen.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
+      ASSERT_EQ(p.screen.pixel(x, y), reference->pixel(x, y)) << x << "," << y;
 
   // Both buttons: the replay draws the same curve (without the unrecorded dot).
   auto replayed = RunScript(script + "press both\nwait 5\nrelease\nwait 100\n" + Settle());
-  reference.SetPixel(160, 100, 0);
-  RoseRenderer(reference, 160, 100, 20, 1, 3);
+  reference->SetPixel(160, 100, 0);
+  RoseRenderer(*reference, 160, 100, 20, 1, 3);
   for (int y = 8; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
-      ASSERT_EQ(replayed.screen().pixel(x, y), reference.pixel(x, y)) << x << "," << y;
+      ASSERT_EQ(replayed.screen().pixel(x, y), reference->pixel(x, y)) << x << "," << y;
 }
 
 }  // namespace
