@@ -18,6 +18,28 @@ namespace {
 constexpr float kTwoPi = 6.28318f;
 constexpr float kSquash = 0.8f;
 
+// Cosine and sine in extended precision. On x86 the FPU's own instructions
+// give them in a few dozen cycles, where the library's long double versions
+// take hundreds; both agree far below the rounding the curve makes.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+long double Cos(long double x) {
+  long double result;
+  __asm__("fcos" : "=t"(result) : "0"(x));
+  return result;
+}
+void SinCos(long double x, long double& sine, long double& cosine) {
+  __asm__("fsincos" : "=t"(cosine), "=u"(sine) : "0"(x));
+}
+#else
+long double Cos(long double x) {
+  return std::cos(x);
+}
+void SinCos(long double x, long double& sine, long double& cosine) {
+  sine = std::sin(x);
+  cosine = std::cos(x);
+}
+#endif
+
 }  // namespace
 
 void RosePoints(int cx, int cy, int radius, int petals,
@@ -30,10 +52,10 @@ void RosePoints(int cx, int cy, int radius, int petals,
     // N x i is an exact integer product; the amplitude is rounded before
     // it is multiplied by the cosine and the sine.
     const long double angle = static_cast<long double>(int64_t{petals} * i) / r;
-    const int64_t amplitude = RoundHalfEven(r * std::cos(angle));
+    const int64_t amplitude = RoundHalfEven(r * Cos(angle));
     long double sinTheta = 0;
     long double cosTheta = 0;
-    __builtin_sincosl(theta, &sinTheta, &cosTheta);
+    SinCos(theta, sinTheta, cosTheta);
     const int64_t x = RoundHalfEven(cx + amplitude * cosTheta);
     const long double lift = amplitude * sinTheta;
     point(x, RoundHalfEven(cy + lift * static_cast<long double>(kSquash)));
