@@ -60,6 +60,16 @@ TEST_F(KeyboardFixture, ArmedKeyFiresOnceThenIsHeldUntilRearmed) {
   EXPECT_EQ(fired, (std::vector<int>{5, 5}));
 }
 
+TEST_F(KeyboardFixture, KeyNumbersOutsideOneToTenFail) {
+  for (int n : {0, 11, -1, 32767}) {
+    EXPECT_FALSE(keyboard.TrapFunctionKey(n, [] {}));
+    EXPECT_FALSE(keyboard.EnableFunctionKey(n));
+    EXPECT_FALSE(keyboard.armed(n));
+  }
+  host.keys.push_back({KeyEvent::Kind::Function, 0, 12});  // no such key: typed, not trapped
+  EXPECT_EQ(keyboard.ReadKey(), std::string("\0F", 2));
+}
+
 TEST_F(KeyboardFixture, KeysFireInTheOrderPressed) {
   for (int n = 1; n <= 10; ++n) keyboard.EnableFunctionKey(n);
   host.function(7);

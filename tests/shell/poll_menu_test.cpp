@@ -194,3 +194,21 @@ TEST(FunctionKeys, ColourFromTheMenuReturnsToTheTool) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(PollPointer, KeyTakingTheFlowNeverLeavesTheCrossBehind) {
+  // Keys land at every instant of the poll's beat, during the hold too.
+  for (int offset = 0; offset < 6; ++offset) {
+    std::string script =
+        "move 400 100\n" + support::ChooseDisplay(1) + "wait " + std::to_string(offset) + "\n";
+    for (int i = 0; i < 8; ++i) script += "key F2\nwait 7\nkey F1\nwait 9\n";
+    auto run = support::RunScript(script + support::Settle());
+    for (int y = 8; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) ASSERT_EQ(run.screen().pixel(x, y), 0) << offset;
+  }
+}
+
+}  // namespace
+}  // namespace velmora
