@@ -6,6 +6,7 @@
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"
+#include "tools/anchor.h"
 
 namespace velmora {
 
@@ -56,14 +57,8 @@ void CircleKey(Program& p) {
   WriteToolName(p, "circle ");
   MouseRegs& r = p.regs;
   for (;;) {
-    PollPointer(p);
-    if (r.buttons == 0) continue;
-    if (r.buttons == 1) {
-      p.AnchorX = p.PointerX;
-      p.AnchorY = r.y;
-      p.screen.SetPixel(p.PointerX, r.y);  // marks the centre; not recorded
-      continue;
-    }
+    // The centre's dot is in the default colour.
+    if (!PollForRightPress(p, p.screen.defaultColour())) continue;
     const int16_t radius = RoundedDistance(p.PointerX - p.AnchorX, r.y - p.AnchorY);
     {
       TrapDeferral oneStep = p.OneStep();

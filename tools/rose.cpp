@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/rounding.h"
-#include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"
+#include "tools/anchor.h"
 #include "tools/line_circle.h"
 
 namespace velmora {
@@ -84,14 +84,7 @@ void RoseMenu(Program& p) {
   WriteToolName(p, "rose   ");
   MouseRegs& r = p.regs;
   for (;;) {
-    PollPointer(p);
-    if (r.buttons == 0) continue;
-    if (r.buttons == 1) {
-      p.AnchorX = p.PointerX;
-      p.AnchorY = r.y;
-      p.screen.SetPixel(p.AnchorX, p.AnchorY, p.CurrentColour);
-      continue;
-    }
+    if (!PollForRightPress(p, p.CurrentColour)) continue;
     const int16_t radius = RoundedDistance(p.PointerX - p.AnchorX, r.y - p.AnchorY);
     p.screen.MoveTextCursor(1, 1);
     p.screen.PrintText(std::string(19, ' '), true);

@@ -20,9 +20,11 @@
 namespace velmora {
 namespace {
 
+using support::CountingHook;
 using support::Pixels;
 using support::ProgramScreen;
 using support::ScreenInMode;
+using support::ThrowingHook;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -72,16 +74,6 @@ bool EightConnected(const std::set<Point>& points) {
   }
   return reached.size() == points.size();
 }
-
-struct CountingHook : StepHook {
-  int steps = 0;
-  void step() override { ++steps; }
-};
-
-struct ThrowingHook : StepHook {
-  struct Stop {};
-  void step() override { throw Stop{}; }
-};
 
 // --- modes ------------------------------------------------------------------
 

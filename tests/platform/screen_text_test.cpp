@@ -12,21 +12,13 @@
 namespace velmora {
 namespace {
 
+using support::CountingHook;
 using support::Pixels;
 using support::ProgramScreen;
 using support::ScreenInMode;
+using support::ThrowingHook;
 
 constexpr int kCell = 8;
-
-struct CountingHook : StepHook {
-  int steps = 0;
-  void step() override { ++steps; }
-};
-
-struct ThrowingHook : StepHook {
-  struct Stop {};
-  void step() override { throw Stop{}; }
-};
 
 // The printable character whose glyph the cell shows in colour ink, or '\1'
 // when the cell shows none of them.

@@ -8,14 +8,10 @@ namespace velmora {
 namespace {
 
 using support::ChooseDisplay;
+using support::InLineTool;
 using support::RunScript;
 using support::Settle;
 using support::TextAt;
-
-// After start-up with the pointer in the middle, then the given lines.
-std::string InLineTool(const std::string& rest, int display = 1) {
-  return "move 320 100\n" + ChooseDisplay(display) + rest;
-}
 
 bool MenuIsOpen(Screen& s, int offset = 0) {
   return TextAt(s, 7, 16 + offset, 10) == "LINE    F1";

@@ -102,4 +102,9 @@ inline std::string ChooseDisplay(int choice) {
   return "key " + std::to_string(choice) + "\nwait 20\n";
 }
 
+// Start-up with the pointer in the middle, then the given lines.
+inline std::string InLineTool(const std::string& rest, int display = 1) {
+  return "move 320 100\n" + ChooseDisplay(display) + rest;
+}
+
 }  // namespace velmora::support

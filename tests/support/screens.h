@@ -24,6 +24,17 @@ inline std::unique_ptr<Screen> ProgramScreen(int mode) {
   return screen;
 }
 
+// Step hooks that count the steps, or stop the service at its step.
+struct CountingHook : StepHook {
+  int steps = 0;
+  void step() override { ++steps; }
+};
+
+struct ThrowingHook : StepHook {
+  struct Stop {};
+  void step() override { throw Stop{}; }
+};
+
 inline std::vector<int> Pixels(const Screen& s) {
   std::vector<int> out;
   out.reserve(static_cast<size_t>(s.width()) * s.height());

@@ -8,13 +8,10 @@ namespace velmora {
 namespace {
 
 using support::ChooseDisplay;
+using support::InLineTool;
 using support::RunScript;
 using support::Settle;
 using support::TextAt;
-
-std::string InLineTool(const std::string& rest) {
-  return "move 320 100\n" + ChooseDisplay(1) + rest;
-}
 
 // A click of `button` at raw (x, y): short enough for one poll.
 std::string Click(const std::string& button, int x, int y) {
