@@ -90,8 +90,4 @@ OpRecord OperationLog::record(int slot) const {
   return r;
 }
 
-const std::string& OperationLog::text(int slot) const {
-  return text_[valid(slot) ? static_cast<size_t>(slot) : 0];
-}
-
 }  // namespace velmora

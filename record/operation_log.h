@@ -78,7 +78,6 @@ class OperationLog {
   // Slot i (0..2001); out-of-range slots read as an empty record.
   OpRecord record(int slot) const;
   int16_t kind(int slot) const { return valid(slot) ? kind_[slot] : 0; }
-  const std::string& text(int slot) const;
 
  private:
   static bool valid(int slot) { return slot >= 0 && slot < kSlots; }
