@@ -32,10 +32,9 @@ void Program::Record(const OpRecord& record) {
   log.Append(record);
 }
 
-void Program::Record(const OpRecord& record, const std::function<void()>& draw) {
+void Program::Record(const std::function<OpRecord()>& draw) {
   TrapDeferral oneStep = OneStep();
-  draw();
-  log.Append(record);
+  log.Append(draw());
 }
 
 void Program::CopyWorkingVariables(const OpRecord& record) {

@@ -52,8 +52,8 @@ class Program : public Platform {
   // key taking effect in between.
   void Record(const OpRecord& record);
   // As Record, for a tool whose own steps draw the shape (the letter tool
-  // typing its text): `draw` runs, then the record is appended.
-  void Record(const OpRecord& record, const std::function<void()>& draw);
+  // typing its text): `draw` runs and gives the record, which is appended.
+  void Record(const std::function<OpRecord()>& draw);
 
   // The screen and block buffers records are drawn on, with this pacing.
   DrawTarget drawTarget(Pacing* pacing = nullptr) {
