@@ -5,6 +5,7 @@
 
 #include "platform/timing.h"
 #include "record/kinds.h"
+#include "record/movie_commands.h"
 #include "record/replay.h"
 #include "shell/program.h"
 #include "shell/startup.h"
@@ -87,21 +88,6 @@ void StartFresh(Program& p, int display) {
   p.screen.GetBlock(saved.left, saved.top, saved.right, saved.bottom, p.MainBlock);
 }
 
-// LOAD MOVIE's walk over the file's records: each one's count shown, the
-// record appended with all eight fields and drawn at once, without pauses,
-// when its kind is drawn while loading.
-void LoadRecords(Program& p, const OpRecord* records, size_t count) {
-  p.screen.ClearScreen();
-  p.SetNormalView();
-  for (size_t i = 0; i < count; ++i) {
-    const OpRecord& record = records[i];
-    p.screen.MoveTextCursor(1, layout::kLoadCountColumn);
-    p.screen.PrintNumber(p.log.recordCount(), true);
-    if (!p.log.AppendAll(record)) break;
-    if (RowFor(record.kind).drawnWhileLoading) DrawRecord(p.drawTarget(), record);
-  }
-}
-
 }  // namespace
 
 RenderResult RenderMovie(const std::vector<OpRecord>& records, const RenderSettings& settings) {
@@ -110,8 +96,15 @@ RenderResult RenderMovie(const std::vector<OpRecord>& records, const RenderSetti
   Program& p = *program;
   StartFresh(p, std::clamp(settings.display, 1, 3));
 
-  const size_t loaded = std::min(records.size(), static_cast<size_t>(OperationLog::kCapacity));
-  LoadRecords(p, records.data(), loaded);
+  // LOAD MOVIE from its screen cleared: the normal view, then its walk.
+  p.screen.ClearScreen();
+  p.SetNormalView();
+  if (records.size() <= static_cast<size_t>(OperationLog::kCapacity)) {
+    AppendLoadedRecords(p, records);
+  } else {
+    AppendLoadedRecords(
+        p, std::vector<OpRecord>(records.begin(), records.begin() + OperationLog::kCapacity));
+  }
 
   // The load's end: ReplaySpeed set, the screen cleared, then Redraw's own
   // steps (clear, the normal view, records 1 to the count), stopping where
