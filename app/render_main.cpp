@@ -276,28 +276,31 @@ std::vector<ExpectedHash> ReadHashFile(const std::string& path) {
 // that does not.
 int Compare(const Options& options, const Input& in, const std::vector<RecordHash>& got,
             const std::vector<ExpectedHash>& expected) {
-  const size_t n = std::max(got.size(), expected.size());
-  for (size_t i = 0; i < n; ++i) {
-    const std::string index = std::to_string(i + 1);
-    if (i >= got.size()) {
-      std::cout << options.input << ": record " << index << " missing: the movie has " << got.size()
-                << " records, " << *options.check << " has " << expected.size() << "\n";
-      return kDiffers;
-    }
-    const std::string where = "record " + index + " (kind " + std::to_string(got[i].kind) +
-                              ", line " + std::to_string(in.recordLines[i]) + ")";
-    if (i >= expected.size()) {
-      std::cout << options.input << ": " << where << " is not in " << *options.check << "\n";
-      return kDiffers;
-    }
+  auto where = [&](size_t i) {
+    return "record " + std::to_string(i + 1) + " (kind " + std::to_string(got[i].kind) + ", line " +
+           std::to_string(in.recordLines[i]) + ")";
+  };
+  // Every screen shows the count of records still to come, so a record
+  // more or less changes them all: the counts are compared first.
+  if (got.size() < expected.size()) {
+    std::cout << options.input << ": record " << got.size() + 1 << " missing: the movie has "
+              << got.size() << " records, " << *options.check << " has " << expected.size() << "\n";
+    return kDiffers;
+  }
+  if (got.size() > expected.size()) {
+    std::cout << options.input << ": " << where(expected.size()) << " is not in " << *options.check
+              << " (" << expected.size() << " records)\n";
+    return kDiffers;
+  }
+  for (size_t i = 0; i < got.size(); ++i) {
     if (got[i].kind != expected[i].kind || got[i].hash != expected[i].hash) {
-      std::cout << options.input << ": " << where << " differs: hash " << Hex(got[i].hash)
+      std::cout << options.input << ": " << where(i) << " differs: hash " << Hex(got[i].hash)
                 << ", expected kind " << expected[i].kind << " hash " << Hex(expected[i].hash)
                 << "\n";
       return kDiffers;
     }
   }
-  std::cout << options.input << ": all " << n << " records match\n";
+  std::cout << options.input << ": all " << got.size() << " records match\n";
   return kOk;
 }
 

@@ -182,8 +182,10 @@ for. Every PNG written holds the movie in a compressed text chunk with the
 keyword velmora-movie, so it can be rendered again.
 
 HASH is 16 hexadecimal digits: FNV-1a 64 (offset basis 0xcbf29ce484222325,
-prime 0x100000001b3) over the screen's palette indices after the record, one
-byte per pixel, row by row from the top-left pixel, at the display of -d.
+prime 0x100000001b3) over the whole screen's palette indices after the
+record (the replay's count of records still to come in the top row
+included), one byte per pixel, row by row from the top-left pixel, in the
+display of -d. --check compares the number of records first.
 
 Exit status: 0 success; 1 --check found a difference or --lint a problem;
 2 a bad option, an input that cannot be read, or an output that cannot be
