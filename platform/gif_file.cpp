@@ -164,10 +164,17 @@ GifAnimation::Encoded GifAnimation::encode(const Frame& frame, PixelRect changed
   const PixelRect rect = scaler_.scale(frame, changed, out_.data(), outWidth_);
   e.rect = rect;
   // The colours of the rectangle, most frequent first; at most 256 kept.
+  // Counted a run of one colour at a time: most of a picture is runs.
   std::unordered_map<uint32_t, int> counts;
   for (int y = rect.y; y < rect.y + rect.height; ++y) {
     const uint32_t* row = out_.data() + static_cast<size_t>(y) * outWidth_;
-    for (int x = rect.x; x < rect.x + rect.width; ++x) ++counts[row[x]];
+    for (int x = rect.x; x < rect.x + rect.width;) {
+      const uint32_t colour = row[x];
+      int run = 1;
+      while (x + run < rect.x + rect.width && row[x + run] == colour) ++run;
+      counts[colour] += run;
+      x += run;
+    }
   }
   std::vector<std::pair<uint32_t, int>> byCount(counts.begin(), counts.end());
   std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
@@ -198,10 +205,16 @@ GifAnimation::Encoded GifAnimation::encode(const Frame& frame, PixelRect changed
   uint8_t* dst = e.index.data();
   for (int y = rect.y; y < rect.y + rect.height; ++y) {
     const uint32_t* row = out_.data() + static_cast<size_t>(y) * outWidth_;
+    uint32_t lastColour = row[rect.x] + 1;
+    uint8_t lastIndex = 0;
     for (int x = rect.x; x < rect.x + rect.width; ++x) {
-      auto found = slot.find(row[x]);
-      if (found == slot.end()) found = slot.emplace(row[x], nearest(row[x])).first;
-      *dst++ = found->second;
+      if (row[x] != lastColour) {
+        lastColour = row[x];
+        auto found = slot.find(lastColour);
+        if (found == slot.end()) found = slot.emplace(lastColour, nearest(lastColour)).first;
+        lastIndex = found->second;
+      }
+      *dst++ = lastIndex;
     }
   }
   return e;
