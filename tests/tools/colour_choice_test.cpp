@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "tests/support/run_program.h"
 #include "tests/tools/tool_scripts.h"
@@ -89,36 +88,11 @@ TEST(ColourChoice, StripAndLimitInEachDisplay) {
   }
 }
 
-// A host that looks at the screen at every wait: the bar must be up for
-// each flicker pause and down for each mouse read.
-class BarWatch : public ScriptHost {
- public:
-  using ScriptHost::ScriptHost;
-  int barX = 0;
-  int shownPauses = 0, hiddenPauses = 0, shownReads = 0;
-  void wait(std::chrono::microseconds d) override {
-    const Frame& f = lastFrame();
-    if (f.pixels != nullptr) {
-      const bool shown = f.pixels[11 * f.width + barX + 10] != 0;
-      if (d.count() == 2000) (shown ? shownPauses : hiddenPauses) += 1;
-      if (d.count() == 1000 && shown) ++shownReads;
-    }
-    ScriptHost::wait(d);
-  }
-};
-
 TEST(ColourChoice, BarShownAndRemovedOncePerPass) {
-  Script script;
-  std::string error;
-  // Start-up and F5 first, then the pointer to x 50 where the watch looks.
-  ASSERT_TRUE(
-      ParseScript(InLineTool("key F5\nwait 20\nmove 100 150\nwait 100\n"), "bar", script, error));
-  auto host = std::make_unique<BarWatch>(std::move(script));
-  host->barX = 50;
-  auto program = std::make_unique<Program>(*host);
-  program->run();
+  // The pointer at x 50, below the limit: the bar stands at 50.
+  auto host = tool_tests::WatchBar(InLineTool("key F5\nwait 20\nmove 100 150\nwait 100\n"), 50);
   EXPECT_GE(host->shownPauses, 25);  // a pass is a read (1 ms) and the pause (2 ms)
-  EXPECT_EQ(host->hiddenPauses, 0);
+  EXPECT_EQ(host->otherPauses, 0);
   EXPECT_EQ(host->shownReads, 0);
 }
 

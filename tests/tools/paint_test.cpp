@@ -148,6 +148,14 @@ TEST(PaintTool, TonesLabelAfterEveryFillAndThePause) {
   EXPECT_LE(held.p().log.recordCount(), 12);
 }
 
+TEST(PaintTool, BarStopsAtTheLastSwatch) {
+  // The pointer far right: the bar is held at L = 60.
+  auto host = tool_tests::WatchBar(InLineTool("key F6\nwait 20\nmove 600 150\nwait 100\n"), 60);
+  EXPECT_GE(host->shownPauses, 25);
+  EXPECT_EQ(host->otherPauses, 0);
+  EXPECT_EQ(host->shownReads, 0);
+}
+
 TEST(PaintTool, ReplayGivesTheSamePixels) {
   const std::string picture = Outline(80, 40, 200, 100) + Outline(300, 60, 500, 180) +
                               PaintChoice(60) + Click("left", 140, 70) + Click("left", 400, 120) +

@@ -164,6 +164,21 @@ TEST(TilingTool, LabelTonesAndThePauseAfterTheChoice) {
   EXPECT_EQ(after.screen().pixel(25, 0), 0);
 }
 
+TEST(TilingTool, BarStandsFourLeftOfTheHeldPointer) {
+  struct Case {
+    int rawX;
+    int barX;
+  };
+  for (const Case& c : {Case{0, 1}, Case{200, 96}, Case{639, 206}}) {  // x 5, 100, 210
+    auto host = tool_tests::WatchBar(InLineTool(ChooseMenuItem(kTilingItem) + "move " +
+                                                std::to_string(c.rawX) + " 150\nwait 100\n"),
+                                     c.barX);
+    EXPECT_GE(host->shownPauses, 25) << c.rawX;
+    EXPECT_EQ(host->otherPauses, 0) << c.rawX;
+    EXPECT_EQ(host->shownReads, 0) << c.rawX;
+  }
+}
+
 TEST(TilingTool, ReplayGivesTheSamePixels) {
   const std::string picture = "key F4\nwait 20\n" + Click("left", 80, 40) +
                               Click("right", 200, 100) + Click("left", 300, 40) +

@@ -2,11 +2,14 @@
 // Script pieces and checks shared by the tests of the drawing tools.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/script/script_host.h"
 #include "tests/support/run_program.h"
 
 namespace velmora::tool_tests {
@@ -67,6 +70,44 @@ inline void ExpectReplayGivesTheSamePixels(
         ++differences;
       }
   EXPECT_EQ(differences, 0) << "display " << display;
+}
+
+// What a host saw of the selection bar (21 x 3 at y 10, left end at pixel
+// `barX` of a 320-wide display) at each wait: the bar must be up, exactly
+// there, for each flicker pause of a choice (2 ms) and down for each mouse
+// read (1 ms), from the choice's first pass on.
+class BarWatch : public ScriptHost {
+ public:
+  using ScriptHost::ScriptHost;
+  int barX = 0;
+  int shownPauses = 0, otherPauses = 0, shownReads = 0;
+
+  void wait(std::chrono::microseconds d) override {
+    const Frame& f = lastFrame();
+    if (f.pixels != nullptr) {
+      auto lit = [&](int x) { return f.pixels[11 * f.width + x] != 0; };
+      const bool shown = lit(barX) && lit(barX + 20);
+      const bool exactly = shown && !lit(barX - 1) && !lit(barX + 21);
+      // Counted from the first pause that shows it (the title's banner
+      // cells before it take 2 ms too).
+      if (d.count() == 2000 && (exactly || shownPauses > 0))
+        (exactly ? shownPauses : otherPauses) += 1;
+      if (d.count() == 1000 && shown) ++shownReads;
+    }
+    ScriptHost::wait(d);
+  }
+};
+
+// Runs `script` (from the title screen) on a BarWatch looking at `barX`.
+inline std::unique_ptr<BarWatch> WatchBar(const std::string& script, int barX) {
+  Script parsed;
+  std::string error;
+  EXPECT_TRUE(ParseScript(script, "bar", parsed, error)) << error;
+  auto host = std::make_unique<BarWatch>(std::move(parsed));
+  host->barX = barX;
+  auto program = std::make_unique<Program>(*host);
+  program->run();
+  return host;
 }
 
 }  // namespace velmora::tool_tests
