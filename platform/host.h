@@ -47,6 +47,17 @@ class Host {
   // Whether a mouse driver is there at all (asked once, at start-up).
   virtual bool mousePresent() const = 0;
 
+  // The driver's mickey ratio: mickeys of mouse motion per 8 positions,
+  // horizontally and vertically (8 and 16 after a reset). Called by the
+  // mouse driver when the program resets it and when it sets the ratio. A
+  // host that counts the mouse's relative motion moves the position by
+  // mickeys * 8 / ratio; one that maps the pointer absolutely ignores it.
+  // Never blocks and takes no time.
+  virtual void setMickeyRatio(int mickeysPer8X, int mickeysPer8Y) {
+    (void)mickeysPer8X;
+    (void)mickeysPer8Y;
+  }
+
   // The next key event, or nothing. Never blocks and takes no time.
   virtual std::optional<KeyEvent> key() = 0;
 

@@ -10,14 +10,13 @@
 #include <thread>
 
 #include "platform/timing.h"
+#include "platform/window_geometry.h"
 
 namespace velmora {
 namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int kDriverWidth = 640;
-constexpr int kDriverHeight = 200;
 constexpr int kMaxFramePixels = 640 * 200;
 
 constexpr int kSampleRate = 44100;
@@ -69,36 +68,6 @@ bool IsInputEvent(uint32_t type) {
 }
 
 }  // namespace
-
-PictureRect FitPicture(int width, int height) {
-  width = std::max(width, 1);
-  height = std::max(height, 1);
-  PictureRect picture;
-  if (int64_t{width} * 3 >= int64_t{height} * 4) {
-    picture.height = height;  // bars left and right
-    picture.width = std::max(static_cast<int>(int64_t{height} * 4 / 3), 1);
-  } else {
-    picture.width = width;  // bars above and below
-    picture.height = std::max(static_cast<int>(int64_t{width} * 3 / 4), 1);
-  }
-  picture.x = (width - picture.width) / 2;
-  picture.y = (height - picture.height) / 2;
-  return picture;
-}
-
-MouseState MapPointer(const PictureRect& picture, int windowX, int windowY, int buttons) {
-  MouseState state;
-  const int64_t dx = int64_t{windowX} - picture.x;
-  const int64_t dy = int64_t{windowY} - picture.y;
-  state.x = dx <= 0 ? 0
-                    : static_cast<int>(
-                          std::min<int64_t>(dx * kDriverWidth / picture.width, kDriverWidth - 1));
-  state.y = dy <= 0 ? 0
-                    : static_cast<int>(std::min<int64_t>(dy * kDriverHeight / picture.height,
-                                                         kDriverHeight - 1));
-  state.buttons = buttons;
-  return state;
-}
 
 SdlHost::SdlHost()
     : drawnPixels_(kMaxFramePixels), converted_(kMaxFramePixels), samples_(kToneChunk) {
@@ -174,11 +143,13 @@ MouseState SdlHost::mouse() {
   int windowX = 0, windowY = 0, width = 0, height = 0;
   const uint32_t pressed = SDL_GetMouseState(&windowX, &windowY);
   SDL_GetWindowSize(window_, &width, &height);
+  WindowSize size{width, height, width, height};
+  SDL_GetRendererOutputSize(renderer_, &size.drawableWidth, &size.drawableHeight);
   // A click quicker than the program's reads still shows as a press once.
   const int buttons = ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
                       ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0) | pressedSinceRead_;
   pressedSinceRead_ = 0;
-  return MapPointer(FitPicture(width, height), windowX, windowY, buttons);
+  return MapPointer(size, windowX, windowY, buttons);
 }
 
 std::optional<KeyEvent> SdlHost::key() {

@@ -18,16 +18,6 @@ union SDL_Event;
 
 namespace velmora {
 
-// Where the 4:3 picture sits in a window of width x height (centred, as
-// large as fits). Pure arithmetic, kept apart for its own checks.
-struct PictureRect {
-  int x = 0, y = 0, width = 1, height = 1;
-};
-PictureRect FitPicture(int width, int height);
-// A window position onto the driver's space (x 0..639, y 0..199), clamped
-// at the picture's edges.
-MouseState MapPointer(const PictureRect& picture, int windowX, int windowY, int buttons);
-
 class SdlHost : public Host {
  public:
   // Opens the window (and the audio device, when there is one). Throws
