@@ -1,13 +1,15 @@
 // What every block tool leaves on the screen is what its records give
-// again: a redraw of the log in the same run, and the log's records put in
-// a fresh program and redrawn there.
+// again: a redraw of the log in the same run, the redraw that ends a save,
+// and the saved movie loaded in a fresh program.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <regex>
 
 #include "record/records.h"
 #include "tests/blocks/block_scenes.h"
+#include "tests/support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -71,9 +73,20 @@ std::vector<Case> Cases() {
   };
 }
 
-class BlockReplay : public ::testing::TestWithParam<Case> {};
+// Each case works in a directory of its own, where its movie file is saved.
+class BlockReplay : public ::testing::TestWithParam<Case> {
+ protected:
+  BlockReplay() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.path());
+  }
+  ~BlockReplay() override { std::filesystem::current_path(previous_); }
 
-TEST_P(BlockReplay, ToolResultEqualsTheRedrawOfItsRecords) {
+ private:
+  support::TempDir dir_;
+  std::filesystem::path previous_;
+};
+
+TEST_P(BlockReplay, ToolResultEqualsTheRedrawOfItsRecordsAndTheLoadedMovie) {
   const Case& c = GetParam();
   for (int display : {1, 2, 3}) {
     const std::string name = c.name + ", display " + std::to_string(display);
@@ -89,12 +102,16 @@ TEST_P(BlockReplay, ToolResultEqualsTheRedrawOfItsRecords) {
     auto redrawn = RunScript(script + RedrawByBothButtons() + Settle(), WithRecords(kScene));
     EXPECT_EQ(FirstDifference(tool.screen(), redrawn.screen()), "") << name << ", redrawn";
 
-    // The log's records, every field, in a program of their own.
-    std::vector<OpRecord> records;
-    for (int i = 1; i <= p.log.recordCount(); ++i) records.push_back(p.log.record(i));
-    auto reloaded =
-        RunScript(InLineTool(RedrawByBothButtons(), display) + Settle(), WithRecords(records));
-    EXPECT_EQ(FirstDifference(tool.screen(), reloaded.screen()), "") << name << ", reloaded";
+    // Saved as a movie, which redraws, then loaded in a program of its own.
+    const std::string file = "BLOCK" + std::to_string(display);
+    auto saved = RunScript(
+        script + ChooseSecondMenuItem(7) + "type " + file + "\nkey Enter\nwait 3000\n" + Settle(),
+        WithRecords(kScene));
+    EXPECT_EQ(FirstDifference(tool.screen(), saved.screen()), "") << name << ", saved";
+    auto loaded = RunScript(InLineTool(
+        ChooseSecondMenuItem(8) + "type " + file + "\nkey Enter\nwait 3000\n" + Settle(), display));
+    EXPECT_EQ(loaded.p().log.recordCount(), p.log.recordCount()) << name;
+    EXPECT_EQ(FirstDifference(tool.screen(), loaded.screen()), "") << name << ", loaded";
   }
 }
 

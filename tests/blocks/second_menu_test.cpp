@@ -90,25 +90,47 @@ TEST(SecondMenu, LeftChoosesBeforeTheBarStepRightAndBothAfterIt) {
   }
 }
 
-TEST(SecondMenu, EachItemStartsItsRoutineWithTheScreenPutBack) {
+TEST(SecondMenu, EachItemStartsItsRoutineWithTheScreenPutBackOrCleared) {
   struct Case {
     int item;
     int row, column;
     std::string text;
+    bool putBack;  // the area under the menu put back, or the screen cleared
   };
   const Case cases[] = {
-      {0, 1, 33, "HORIZ "},  {1, 1, 33, "VERTI "},  {2, 1, 33, "HORIZ "}, {3, 1, 33, "VERTI "},
-      {4, 1, 33, "D.& R. "}, {5, 1, 33, "D.& R. "}, {6, 1, 33, "ANIMA."}, {11, 1, 1, "How many  "},
+      {0, 1, 33, "HORIZ ", true},
+      {1, 1, 33, "VERTI ", true},
+      {2, 1, 33, "HORIZ ", true},
+      {3, 1, 33, "VERTI ", true},
+      {4, 1, 33, "D.& R. ", true},
+      {5, 1, 33, "D.& R. ", true},
+      {6, 1, 33, "ANIMA.", true},
+      {7, 22, 1, "ENTER NAME WILL BE SAVED   :", false},
+      {8, 22, 1, "ENTER NAME WILL BE LOADED  :", false},
+      {10, 1, 1, "Menu x=", true},  // the zoom polls for its first corner
+      {11, 1, 1, "How many  ", true},
   };
   for (const Case& c : cases) {
     auto run = RunScript(InLineTool(RedrawByBothButtons() + ChooseSecondMenuItem(c.item)),
                          WithRecords(kUnderMenu));
     const Screen& s = run.screen();
     EXPECT_EQ(TextAt(s, c.row, c.column, static_cast<int>(c.text.size())), c.text) << c.item;
+    const int under = c.putBack ? 3 : 0;
     for (int y = 44; y <= 157; ++y)
       for (int x = 111; x <= 208; ++x)
-        ASSERT_EQ(s.pixel(x, y), 3) << c.item << " " << x << "," << y;
+        ASSERT_EQ(s.pixel(x, y), under) << c.item << " " << x << "," << y;
   }
+}
+
+TEST(SecondMenu, ZoomItemMagnifiesTheDraggedRectangle) {
+  // The box of colour 3 at (100, 100)-(120, 120), dragged around from
+  // (100, 100) to (140, 140): it fills the left half of the screen.
+  auto run = RunScript(
+      InLineTool(ChooseSecondMenuItem(10) + MoveTo(100, 100) +
+                 "press left\nwait 10\nmove 280 140\nwait 10\nrelease\nwait 100\n" + Settle()),
+      WithRecords({records::FilledBox(100, 100, 120, 120, 3)}));
+  EXPECT_EQ(run.screen().pixel(150, 90), 3);
+  EXPECT_EQ(run.screen().pixel(170, 110), 0);
 }
 
 TEST(SecondMenu, UndoItemRemovesTheNumberAsked) {
