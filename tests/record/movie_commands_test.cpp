@@ -1,6 +1,7 @@
 #include "record/movie_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -176,6 +177,7 @@ TEST_F(MovieCommands, LoadShowsTheCountDrawsByTheTableAndRedrawsAtSpeedOne) {
 
 TEST_F(MovieCommands, LoadKeepsTheLogWhenTheFileCannotBeRead) {
   std::filesystem::create_directory("DIR.ANH");
+  ASSERT_EQ(::mkfifo("FIFO.ANH", 0644), 0);  // no writer: opening must not wait
   WriteAll("FULL.ANH", kExample);
   struct Case {
     const char* name;
