@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/png_file.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora {
@@ -62,44 +63,75 @@ Rgb RgbAt(const DecodedPng& png, int x, int y) {
 
 // --- the picture ------------------------------------------------------
 
-// velmora-script draws with the tools and redraws with both buttons; the
-// render of its log is the same screen below the status line.
-TEST(RenderCli, PictureEqualsTheProgramsRedrawInEveryDisplay) {
-  const std::string click = "wait 10\npress BUTTON\nwait 3\nrelease\nwait 40\n";
-  auto at = [&](int x, int y, const std::string& button) {
-    std::string c = click;
-    c.replace(c.find("BUTTON"), 6, button);
-    return "move " + std::to_string(x) + " " + std::to_string(y) + "\n" + c;
+std::string Click(int x, int y, const std::string& button) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 10\npress " + button +
+         "\nwait 3\nrelease\nwait 40\n";
+}
+
+// A fresh run of the program in `display` that loads M.ANH through the
+// menus' LOAD MOVIE and takes a shot once the redraw is over.
+std::string LoadScript(int display) {
+  return "move 320 100\nkey " + std::to_string(display) + "\nwait 20\n" +
+         support::ChooseSecondMenuItem(8) + "type M\nkey Enter\nwait 3000\n" + support::Settle() +
+         "shot shot.png\n";
+}
+
+// The render of a movie is the program's screen after LOAD MOVIE in a
+// fresh run, below the status line: a design drawn with the tools (its log
+// written by velmora-script), and movies whose blocks come from what the
+// load and the menus left in the buffers.
+TEST(RenderCli, PictureEqualsTheProgramAfterLoadMovie) {
+  struct Case {
+    const char* name;
+    std::string movie;  // empty: drawn with the tools
   };
+  const Case cases[] = {
+      {"drawn with the tools", ""},
+      {"stamp before capture",
+       "0,100,20,120,3,0,\"\",5\r\n0,0,100,50,0,0,\"\",12\r\n0,100,20,120,0,0,\"\",9\r\n"
+       "0,0,150,60,0,0,\"\",11\r\n0,0,200,80,0,0,\"\",12\r\n"},
+      {"frame shown before any capture", "0,40,319,199,2,0,\"\",5\r\n0,0,100,50,0,0,\"A\",17\r\n"},
+      {"mirror, doubling, paint and rose",
+       "10,10,60,40,2,0,\"\",5\r\n0,0,30,20,1,0,\"\",1\r\n0,0,70,50,0,0,\"A\",19\r\n"
+       "100,100,120,110,3,0,\"\",5\r\n100,100,120,110,0,0,\"A\",21\r\n"
+       "250,150,30,3,1,0,\"\",3\r\n250,150,0,2,3,0,\"1\",7\r\n160,100,30,1,5,0,\"A\",13\r\n"},
+  };
+  const std::string drawing =
+      Click(100, 60, "left") + Click(300, 150, "right") + "key F3\nwait 20\n" +
+      Click(400, 20, "left") + Click(600, 90, "right") + "key F2\nwait 20\n" +
+      Click(200, 140, "left") + Click(260, 140, "right") + "key F8\nwait 20\n" +
+      Click(480, 150, "left") + Click(560, 180, "right") + "log M.ANH\n";
   for (const int display : {1, 2, 3}) {
-    SCOPED_TRACE("display " + std::to_string(display));
-    TempDir dir;
-    const std::string script = "move 320 100\nkey " + std::to_string(display) + "\nwait 20\n" +
-                               at(100, 60, "left") + at(300, 150, "right") + "key F3\nwait 20\n" +
-                               at(400, 20, "left") + at(600, 90, "right") + "key F2\nwait 20\n" +
-                               at(200, 140, "left") + at(260, 140, "right") + "key F8\nwait 20\n" +
-                               at(480, 150, "left") + at(560, 180, "right") +
-                               "press both\nwait 30\nrelease\nwait 500\nmove 638 0\nwait 10\n"
-                               "shot shot.png\nlog drawn.ANH\n";
-    WriteAll(dir.file("s.txt"), script);
-    ASSERT_EQ(RunIn(VELMORA_SCRIPT_BINARY, dir, "s.txt").status, 0);
-    const Ran r = Render(dir, "drawn.ANH -d " + std::to_string(display));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const DecodedPng shot = Png(dir.file("shot.png"));
-    const DecodedPng render = Png(dir.file("drawn.png"));
-    ASSERT_GE(ReadAll(dir.file("drawn.ANH")).size(), 60u);
-    ASSERT_TRUE(render.indexed);
-    ASSERT_EQ(render.width, shot.width);
-    ASSERT_EQ(render.height, 200);
-    int differ = 0, drawn = 0;
-    for (int y = 8; y < 200; ++y)
-      for (int x = 0; x < render.width; ++x) {
-        const size_t i = static_cast<size_t>(y) * render.width + x;
-        differ += render.palette[render.indices[i]] != shot.palette[shot.indices[i]];
-        drawn += render.indices[i] != 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", display " + std::to_string(display));
+      TempDir dir;
+      if (c.movie.empty()) {
+        WriteAll(dir.file("draw.txt"),
+                 "move 320 100\nkey " + std::to_string(display) + "\nwait 20\n" + drawing);
+        ASSERT_EQ(RunIn(VELMORA_SCRIPT_BINARY, dir, "draw.txt").status, 0);
+        ASSERT_GE(ReadAll(dir.file("M.ANH")).size(), 80u);
+      } else {
+        WriteAll(dir.file("M.ANH"), c.movie);
       }
-    EXPECT_EQ(differ, 0);
-    EXPECT_GT(drawn, 1000);
+      WriteAll(dir.file("load.txt"), LoadScript(display));
+      ASSERT_EQ(RunIn(VELMORA_SCRIPT_BINARY, dir, "load.txt").status, 0);
+      const Ran r = Render(dir, "M.ANH -d " + std::to_string(display));
+      ASSERT_EQ(r.status, 0) << r.err;
+      const DecodedPng shot = Png(dir.file("shot.png"));
+      const DecodedPng render = Png(dir.file("M.png"));
+      ASSERT_TRUE(render.indexed);
+      ASSERT_EQ(render.width, shot.width);
+      ASSERT_EQ(render.height, 200);
+      int differ = 0, drawn = 0;
+      for (int y = 8; y < 200; ++y)
+        for (int x = 0; x < render.width; ++x) {
+          const size_t i = static_cast<size_t>(y) * render.width + x;
+          differ += render.palette[render.indices[i]] != shot.palette[shot.indices[i]];
+          drawn += render.indices[i] != 0;
+        }
+      EXPECT_EQ(differ, 0);
+      EXPECT_GT(drawn, 300);
+    }
   }
 }
 
