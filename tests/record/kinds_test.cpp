@@ -7,6 +7,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 #include <string>
 
 #include "record/records.h"
@@ -110,34 +111,84 @@ TEST(KindRows, KindsNoToolWritesDrawNothing) {
   }
 }
 
-// The tools that are built write their records over a slot's earlier one:
-// their own values in the fields they write, the earlier ones elsewhere.
+// A press and release at logical (x, y), then time for the tool's tones
+// and pause.
+std::string Click(const std::string& button, int x, int y) {
+  return "move " + std::to_string(2 * x) + " " + std::to_string(y) + "\nwait 10\npress " + button +
+         "\nwait 5\nrelease\nwait 400\n";
+}
+
+// The right button held from (x1, y1) to (x2, y2): the copy and move drag.
+std::string Drag(int x1, int y1, int x2, int y2) {
+  return "move " + std::to_string(2 * x1) + " " + std::to_string(y1) +
+         "\nwait 10\npress right\nwait 40\nmove " + std::to_string(2 * x2) + " " +
+         std::to_string(y2) + "\nwait 40\nrelease\nwait 200\n";
+}
+
+// Every tool writes its records over slots that held another record: the
+// fields its kind's writer writes hold the tool's values (never the old
+// ones, which lie off the screen), the others keep the old values.
 TEST(KindRows, ToolsLeaveTheFieldsTheyDoNotWrite) {
-  // Left click at (100, 100), right click at (150, 130): 58 units apart.
-  const std::string clicks =
-      "move 200 100\nwait 10\npress left\nwait 3\nrelease\nwait 40\n"
-      "move 300 130\nwait 10\npress right\nwait 3\nrelease\nwait 40\n";
+  using support::ChooseMenuItem;
+  using support::ChooseSecondMenuItem;
+  const std::string corners = Click("left", 100, 100) + Click("right", 150, 130);
+  const std::string outline = "key F4\nwait 20\n" + Click("left", 60, 60) + Click("right", 90, 90);
   struct Case {
     const char* tool;
     std::string script;
-    OpRecord written;  // the tool's last record
+    std::set<int> kinds;  // the kinds it writes here
   };
   const Case cases[] = {
-      {"line", clicks, records::Line(100, 100, 150, 130, 1)},
-      {"circle", "key F2\nwait 20\n" + clicks, records::Circle(100, 100, 58, 1)},
-      {"filled box", "key F3\nwait 20\n" + clicks, records::FilledBox(100, 100, 150, 130, 1)},
-      {"box", "key F4\nwait 20\n" + clicks, records::Box(100, 100, 150, 130, 1)},
-      {"ellipse", "key F8\nwait 20\n" + clicks, records::Ellipse(100, 100, 58, 1, 30, 50)},
-      {"rose", support::ChooseMenuItem(3) + clicks + "type 3\nkey Enter\nwait 30\n",
-       records::Rose(100, 100, 58, 1, 3, 0)},
+      {"line", corners, {1}},
+      {"circle", "key F2\nwait 20\n" + corners, {3}},
+      {"filled box", "key F3\nwait 20\n" + corners, {5}},
+      {"box", "key F4\nwait 20\n" + corners, {4}},
+      {"ellipse", "key F8\nwait 20\n" + corners, {2}},
+      {"rose", ChooseMenuItem(3) + corners + "type 3\nkey Enter\nwait 30\n", {13}},
+      {"letter",
+       ChooseMenuItem(9) + Click("left", 160, 100) + "type Hi\nwait 20\nkey Enter\nwait 20\n",
+       {6}},
+      {"paint",
+       outline +
+           "key F6\nwait 20\nmove 100 150\nwait 10\npress left\nwait 5\nrelease\n"
+           "wait 300\n" +
+           Click("left", 75, 75),
+       {4, 7}},
+      {"tiling",
+       outline + ChooseMenuItem(8) +
+           "move 220 150\nwait 10\npress left\nwait 5\n"
+           "release\nwait 550\n" +
+           Click("left", 75, 75),
+       {4, 8}},
+      {"horizontal mirror", ChooseSecondMenuItem(0) + corners, {19}},
+      {"vertical mirror", ChooseSecondMenuItem(1) + corners, {20}},
+      {"horizontal doubling", ChooseSecondMenuItem(2) + corners, {21}},
+      {"vertical doubling", ChooseSecondMenuItem(3) + corners, {22}},
+      {"copy", ChooseSecondMenuItem(4) + corners + Drag(100, 100, 120, 60), {9, 12}},
+      {"move", ChooseSecondMenuItem(5) + corners + Drag(100, 100, 120, 60), {10, 11, 12}},
+      {"animation",
+       ChooseSecondMenuItem(6) + corners + Click("left", 30, 40) + Click("right", 20, 30) +
+           Click("left", 200, 110) + Click("right", 250, 150),
+       {15, 16, 17, 18}},
   };
+  int16_t OpRecord::*const fields[] = {&OpRecord::p1, &OpRecord::p2, &OpRecord::p3,
+                                       &OpRecord::p4, &OpRecord::p5, &OpRecord::p6};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tool);
     auto run = support::RunScript(support::InLineTool(c.script + support::Settle()),
-                                  [](Program& p) { OldSlots(p.log, 2); });
+                                  [](Program& p) { OldSlots(p.log, 100); });
     const OperationLog& log = run.p().log;
-    ASSERT_GE(log.recordCount(), 1);
-    EXPECT_EQ(log.record(log.recordCount()), Over(c.written));
+    std::set<int> kinds;
+    for (int i = 1; i <= log.recordCount(); ++i) {
+      const OpRecord r = log.record(i);
+      kinds.insert(r.kind);
+      ASSERT_TRUE(Written().contains(r.kind)) << "slot " << i << " kind " << r.kind;
+      const Fields& written = Written().at(r.kind);
+      for (size_t f = 0; f < 6; ++f)
+        EXPECT_EQ(r.*fields[f] == kOld.*fields[f], !written[f])
+            << "slot " << i << " kind " << r.kind << " p" << f + 1 << " = " << r.*fields[f];
+    }
+    EXPECT_EQ(kinds, c.kinds);
   }
 }
 

@@ -1,4 +1,4 @@
-// The entries table and the rows that name entries: the first menu and the
+// The entries table and the rows that name entries: the two menus and the
 // function keys.
 #include "shell/entries.h"
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "blocks/second_menu.h"
 #include "shell/first_menu.h"
 #include "shell/function_keys.h"
 
@@ -43,6 +44,17 @@ TEST(MenuRows, FirstMenuNamesEntriesThatHaveRows) {
     EXPECT_EQ(RowsOf(row.entry), 1);
     // Only the colour choice returns to the tool the menu was opened from.
     EXPECT_EQ(EntryReturns(row.entry), i == 6);
+  }
+}
+
+TEST(MenuRows, SecondMenuNamesEntriesThatHaveRowsAndNoneReturns) {
+  std::set<std::string_view> labels;
+  for (const MenuRow& row : kSecondMenuRows) {
+    SCOPED_TRACE(std::string(row.label));
+    EXPECT_LE(row.label.size(), 10u);
+    EXPECT_TRUE(labels.insert(row.label).second) << "label twice";
+    EXPECT_EQ(RowsOf(row.entry), 1);
+    EXPECT_FALSE(EntryReturns(row.entry));
   }
 }
 
