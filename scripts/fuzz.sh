@@ -26,15 +26,22 @@ if [ ! -f "tests/fuzz/${target}_fuzz.cpp" ]; then
   exit 2
 fi
 
-cxx=""
-for c in clang++ clang++-14; do
-  if command -v "$c" >/dev/null 2>&1; then
-    cxx=$(command -v "$c")
-    break
-  fi
-done
+find_clang() {
+  for c in clang++-14 clang++; do
+    if command -v "$c" >/dev/null 2>&1; then
+      command -v "$c"
+      return 0
+    fi
+  done
+  return 1
+}
+cxx=$(find_clang || true)
 if [ -z "$cxx" ]; then
-  echo "fuzz.sh: clang++ is needed for libFuzzer" >&2
+  bash scripts/setup.sh fuzz >&2 || true
+  cxx=$(find_clang || true)
+fi
+if [ -z "$cxx" ]; then
+  echo "fuzz.sh: clang++ is needed for libFuzzer (bash scripts/setup.sh fuzz)" >&2
   exit 2
 fi
 

@@ -128,8 +128,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-// The directory as every input finds it: a good movie, a bad one, a
-// directory with a movie's name. Rewritten only after an input changed it.
+// The directory as every input finds it: a good movie, a bad one, a long
+// one, a directory with a movie's name. Rewritten only after an input changed it.
 void Reseed() {
   std::error_code ec;
   if (fs::last_write_time(g_directory, ec) == g_seeded && !ec) return;
@@ -140,6 +140,11 @@ void Reseed() {
             "30,30,80,70,0,0,\"\",9\r\n30,30,90,90,0,0,\"\",12\r\n"
             "50,50,3,0,0,0,\"1\",7\r\n160,100,60,3,4,0,\"A\",13\r\n");
   WriteFile(g_directory / "BAD.ANH", "1,2,3\r\n,,,,,,,\r\n9,9,9,9,9,9,\"x\",99999\r\n\x1a junk");
+  // One line short of a full log: loading it twice overflows the log.
+  std::string big;
+  for (int i = 0; i < velmora::OperationLog::kCapacity - 1; ++i)
+    big += std::to_string(i % 320) + ",0,319," + std::to_string(i % 200) + ",1,0,\"\",1\r\n";
+  WriteFile(g_directory / "BIG.ANH", big);
   fs::create_directory(g_directory / "DIR.ANH");
   g_seeded = fs::last_write_time(g_directory);
 }
@@ -153,6 +158,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::abort();
   }
   g_directory = name;
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_directory, ec);
+  });
   const char* print = std::getenv("VELMORA_FUZZ_SCRIPT");
   g_printScripts = print != nullptr && *print == '1';
   Reseed();

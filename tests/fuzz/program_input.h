@@ -19,11 +19,11 @@ struct ProgramInput {
 };
 
 inline constexpr int kMaxCommands = 400;
-inline constexpr int64_t kMaxProgramMs = 8000;
+inline constexpr int64_t kMaxProgramMs = 5000;
 
 // The names of the movie files the fuzzed program finds in its directory;
 // a typed-name step types one of them.
-inline constexpr const char* kSeedNames[] = {"DEMO", "BAD", "DIR", "NONE"};
+inline constexpr const char* kSeedNames[] = {"DEMO", "BAD", "DIR", "NONE", "BIG"};
 
 ProgramInput DecodeProgramInput(const uint8_t* data, std::size_t size);
 
