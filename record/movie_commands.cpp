@@ -52,6 +52,17 @@ void SaveMovie(Program& p) {
   Redraw(p);
 }
 
+void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
+  const DrawTarget target = p.drawTarget();
+  for (const OpRecord& record : records) {
+    p.screen.MoveTextCursor(1, layout::kLoadCountColumn);
+    p.screen.PrintNumber(p.log.recordCount(), true);
+    TrapDeferral oneStep = p.OneStep();
+    if (!p.log.AppendAll(record)) break;
+    if (RowFor(record.kind).drawnWhileLoading) DrawRecord(target, record);
+  }
+}
+
 void LoadMovie(Program& p) {
   const std::string name = AskName(p, kLoadPrompt);
   p.screen.ClearScreen();
@@ -65,16 +76,7 @@ void LoadMovie(Program& p) {
     const MovieReadResult movie = ReadMovie(source, room);
     p.files.Close(file);
     // A file that could not be read to its end adds nothing.
-    if (!movie.readFailed) {
-      const DrawTarget target = p.drawTarget();
-      for (const OpRecord& record : movie.records) {
-        p.screen.MoveTextCursor(1, layout::kLoadCountColumn);
-        p.screen.PrintNumber(p.log.recordCount(), true);
-        TrapDeferral oneStep = p.OneStep();
-        if (!p.log.AppendAll(record)) break;
-        if (RowFor(record.kind).drawnWhileLoading) DrawRecord(target, record);
-      }
-    }
+    if (!movie.readFailed) AppendLoadedRecords(p, movie.records);
   }
   p.ReplaySpeed = 1;
   p.screen.ClearScreen();

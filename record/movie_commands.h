@@ -10,6 +10,10 @@
 // tolerant reader (bad lines are skipped, at most as many records as the
 // log has room for), then appends and draws each record.
 
+#include <vector>
+
+#include "record/operation_log.h"
+
 namespace velmora {
 
 class Program;
@@ -18,6 +22,12 @@ class Program;
 [[noreturn]] void SaveMovie(Program& p);
 // "LOAD MOVIE".
 [[noreturn]] void LoadMovie(Program& p);
+
+// The load's walk over the records read from the file: each one's count
+// shown at row 1, column 22, the record appended with all eight fields and
+// drawn at once, without pauses, when its kind is drawn while loading. Also
+// the walk of velmora-render.
+void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records);
 
 // The prompts, as the user sees them.
 inline constexpr const char* kSavePrompt = "ENTER NAME WILL BE SAVED   :";
