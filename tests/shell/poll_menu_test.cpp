@@ -276,21 +276,21 @@ TEST(FunctionKeys, PressDuringItsOwnFlowRunsOnceAfterTheNextPoll) {
     SCOPED_TRACE(c.what);
     bool seenArmed = false;
     bool pressedAgain = false;
-    auto run = support::RunScriptProbed(InLineTool(c.script + Settle()),
-                                        [&](support::ProbeHost& host, Program& p) {
-                                          if (c.before) c.before(p);
-                                          if (!c.pressAgainInFlow) return;
-                                          host.onKeyRead = [&] {
-                                            // Armed by the first poll; disarmed from its press
-                                            // until a poll.
-                                            const bool armed = p.keyboard.armed(c.key);
-                                            seenArmed = seenArmed || armed;
-                                            if (seenArmed && !armed && !pressedAgain) {
-                                              pressedAgain = true;
-                                              host.pressFunctionKey(c.key);
-                                            }
-                                          };
-                                        });
+    auto before = [&](support::ProbeHost& host, Program& p) {
+      if (c.before) c.before(p);
+      if (!c.pressAgainInFlow) return;
+      // Armed by the first poll, the key is disarmed from its press until a
+      // poll arms it again: the second press goes in there.
+      host.onKeyRead = [&] {
+        const bool armed = p.keyboard.armed(c.key);
+        seenArmed = seenArmed || armed;
+        if (seenArmed && !armed && !pressedAgain) {
+          pressedAgain = true;
+          host.pressFunctionKey(c.key);
+        }
+      };
+    };
+    auto run = support::RunScriptProbed(InLineTool(c.script + Settle()), before);
     if (c.pressAgainInFlow) {
       EXPECT_TRUE(pressedAgain) << "the key stayed armed while its flow ran";
     }
