@@ -7,6 +7,7 @@
 // - the screen's frame has the mode's colours and no pixel outside them.
 // Slots outside 0..2001 and bytes past a buffer's end are caught by the
 // build itself (ASan, and _GLIBCXX_ASSERTIONS for std::array indexing).
+// A run ends when its script is used up or after a bound on its steps.
 //
 // The program runs in a directory of its own holding a few movie files; it
 // is put back as it was after every input. Give the fuzzer an absolute
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/script/script_host.h"
@@ -77,18 +79,28 @@ class CheckingHost : public velmora::ScriptHost {
     ScriptHost::present(frame);
   }
   void wait(std::chrono::microseconds duration) override {
-    check();
+    checkAndBound();
     ScriptHost::wait(duration);
   }
   void hold() override {
-    check();
+    checkAndBound();
     ScriptHost::hold();
   }
   void tone(double frequencyHz, double ticks) override {
-    check();
+    checkAndBound();
     ScriptHost::tone(frequencyHz, ticks);
   }
+  velmora::MouseState mouse() override {
+    checkAndBound();
+    return ScriptHost::mouse();
+  }
+  // Asked at every step boundary: counts the program's steps.
+  std::optional<velmora::KeyEvent> key() override {
+    ++steps_;
+    return ScriptHost::key();
+  }
 
+  // The design record and the block buffers.
   void check() const {
     if (program_ == nullptr) return;
     const Program& p = *program_;
@@ -105,6 +117,17 @@ class CheckingHost : public velmora::ScriptHost {
   }
 
  private:
+  // Checks, then stops the program when it has run too many steps. Some
+  // flows take no program time at all: with both buttons held, each poll
+  // redraws the whole log, 2000 lines that pause nowhere. The bound on
+  // program time then does not bound the work, so a run also ends after
+  // kMaxSteps steps (deterministically, where a host may stop the
+  // program). A normal input takes under 50,000.
+  void checkAndBound() const {
+    check();
+    if (steps_ > kMaxSteps) throw velmora::HostShutdown{};
+  }
+
   void checkFrame(const Frame& frame) const {
     if (program_ == nullptr || frame.pixels == nullptr) return;
     const int colours = ColoursOfMode(program_->screen.mode());
@@ -114,7 +137,9 @@ class CheckingHost : public velmora::ScriptHost {
       Fail("pixel outside the mode's colours");
   }
 
+  static constexpr int64_t kMaxSteps = 300'000;
   const Program* program_ = nullptr;
+  int64_t steps_ = 0;
 };
 
 namespace fs = std::filesystem;
