@@ -13,7 +13,7 @@
 // is put back as it was after every input. Give the fuzzer an absolute
 // -artifact_prefix (scripts/fuzz.sh does): a crash is written while the
 // program's directory is the current one. VELMORA_FUZZ_SCRIPT=1 prints
-// each input as a script for velmora-script.
+// each input as a script for velmora-script, and the steps it ran.
 #include <stdlib.h>  // mkdtemp
 
 #include <cstdio>
@@ -100,6 +100,8 @@ class CheckingHost : public velmora::ScriptHost {
     return ScriptHost::key();
   }
 
+  int64_t steps() const { return steps_; }
+
   // The design record and the block buffers.
   void check() const {
     if (program_ == nullptr) return;
@@ -119,10 +121,10 @@ class CheckingHost : public velmora::ScriptHost {
  private:
   // Checks, then stops the program when it has run too many steps. Some
   // flows take no program time at all: with both buttons held, each poll
-  // redraws the whole log, 2000 lines that pause nowhere. The bound on
-  // program time then does not bound the work, so a run also ends after
-  // kMaxSteps steps (deterministically, where a host may stop the
-  // program). A normal input takes under 50,000.
+  // redraws the whole log, and 2000 lines redraw with no pause, some 6,000
+  // steps a millisecond. The bound on program time then does not bound the
+  // work, so a run also ends after kMaxSteps steps (deterministically,
+  // where a host may stop the program). Most inputs take under 25,000.
   void checkAndBound() const {
     check();
     if (steps_ > kMaxSteps) throw velmora::HostShutdown{};
@@ -208,6 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     program->run();
     host.check();
     host.checkScreen();
+    if (g_printScripts)
+      std::fprintf(stderr, "# %lld steps\n", static_cast<long long>(host.steps()));
   }
   Reseed();
   fs::current_path(started);
