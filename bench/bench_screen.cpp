@@ -1,6 +1,8 @@
 // The graphics screen services at the sizes the program uses them.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,65 @@ void BM_ClearAndTileFillThreeRows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClearAndTileFillThreeRows);
+
+// A fill of the whole empty 320x200 screen against a memset of the same
+// 64,000 bytes, timed in the same run, batch by batch in turn: the counters
+// give both per call and their ratio.
+template <typename Fill>
+void FillAgainstMemset(benchmark::State& state, Fill fill) {
+  auto s = ProgramScreen(1);
+  std::vector<uint8_t> bytes(320 * 200);
+  using Clock = std::chrono::steady_clock;
+  constexpr int kBatch = 16;
+  Clock::duration fillTime{}, memsetTime{};
+  int64_t calls = 0;
+  int paint = 1;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      fill(*s, paint);
+      paint = 3 - paint;
+    }
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      std::memset(bytes.data(), paint + i, bytes.size());
+      benchmark::ClobberMemory();
+    }
+    const auto t2 = Clock::now();
+    fillTime += t1 - t0;
+    memsetTime += t2 - t1;
+    calls += kBatch;
+  }
+  const double fillNs = std::chrono::duration<double, std::nano>(fillTime).count() / calls;
+  const double memsetNs = std::chrono::duration<double, std::nano>(memsetTime).count() / calls;
+  state.counters["fill_ns"] = fillNs;
+  state.counters["memset_ns"] = memsetNs;
+  state.counters["ratio"] = fillNs / memsetNs;
+}
+
+void BM_FloodFillAgainstMemset(benchmark::State& state) {
+  FillAgainstMemset(state, [](Screen& s, int paint) { s.FloodFill(160, 100, paint, 3); });
+}
+BENCHMARK(BM_FloodFillAgainstMemset);
+
+// "D" is 01 00 01 00 in the four-colour display; "Q" 01 01 00 01.
+void BM_TileFillAgainstMemset(benchmark::State& state) {
+  FillAgainstMemset(state,
+                    [](Screen& s, int paint) { s.TileFill(160, 100, paint == 1 ? "D" : "Q", 3); });
+}
+BENCHMARK(BM_TileFillAgainstMemset);
+
+// ClearScreen in each graphics mode: a 320-wide mode clears its 64,000
+// pixels, the 640-wide one 128,000.
+void BM_ClearScreen(benchmark::State& state) {
+  auto s = ProgramScreen(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s->ClearScreen());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * s->width() * s->height());
+}
+BENCHMARK(BM_ClearScreen)->Arg(1)->Arg(2)->Arg(7);
 
 void BM_DrawCircleRadius100(benchmark::State& state) {
   auto s = ProgramScreen(1);
