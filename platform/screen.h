@@ -100,9 +100,10 @@ class Screen {
   bool SetPixel(double x, double y);  // the default drawing colour
   bool SetPixel(double x, double y, int colour);
   bool ResetPixel(double x, double y);
-  // r in logical x units. Without aspect the vertical pixel radius is the
-  // horizontal pixel radius times the display's own aspect (5/6 of r at
-  // the normal window). Aspect below 1: horizontal radius r, vertical the
+  // r in logical x units. Without aspect the vertical radius is 5/6 of r
+  // in pixel rows at the normal window in every display, scaled through
+  // another window by its horizontal factor relative to the normal one.
+  // Aspect below 1: horizontal radius r, vertical the
   // horizontal pixel radius times aspect; above 1: vertical radius the
   // horizontal pixel radius of r, horizontal that divided by aspect.
   // A negative radius fails.

@@ -31,6 +31,12 @@ constexpr long double kCentreLimit = 0x1p52L;
 constexpr long double kRadiusLimit = 0x1p60L;
 // Below this a circle is worked in doubles (to a ten-thousandth of a pixel).
 constexpr long double kDoubleRadius = 0x1p40L;
+// Pixel rows of a circle's vertical radius per unit of r at the normal
+// window, 5/6, written as the 320-wide display's pixel shape: (4/3) x
+// (200/320).
+constexpr long double kCircleRows = (4.0L / 3.0L) * (200.0L / 320.0L);
+// The right edge of the normal window, (0, 0)-(319, 199).
+constexpr long double kNormalRight = 319.0L;
 
 // A wide real as a double, held to +-1e300 so the conversion stays
 // defined; NaN stays NaN.
@@ -344,12 +350,18 @@ bool Screen::DrawCircle(double x, double y, double r, int colour) {
   if (!graphics()) return false;
   if (!(r >= 0)) return false;  // negative or NaN
   if (std::isinf(r) || std::isnan(x) || std::isnan(y)) return true;
-  // A circle as a 4:3 monitor shows it: the display's pixels are
-  // (4/3) * (200 / width) as high as wide, 5/6 at 320 and 5/12 at 640.
-  const long double horizontal = static_cast<long double>(r) * (mapX(1.0) - mapX(0.0));
-  const long double displayAspect = (4.0L / 3.0L) * (200.0L / width_);
-  drawEllipse(Narrow(mapX(x)), Narrow(mapY(y)), Narrow(horizontal),
-              Narrow(horizontal * displayAspect), clampColour(colour));
+  // A circle as a 4:3 monitor shows it: the vertical radius is 5/6 of r
+  // pixel rows at the normal window in every display (a 320-wide display's
+  // pixels are 5/6 as wide as high), and through another window it scales
+  // with that window's horizontal factor relative to the normal one. In the
+  // 640-wide display the normal factor is 639/319 pixels a unit, not 2, so
+  // the rows are not taken from the horizontal pixel radius there.
+  const long double factor = mapX(1.0) - mapX(0.0);
+  const long double normalFactor = static_cast<long double>(width_ - 1) / kNormalRight;
+  const long double horizontal = static_cast<long double>(r) * factor;
+  const long double vertical = static_cast<long double>(r) * (factor / normalFactor) * kCircleRows;
+  drawEllipse(Narrow(mapX(x)), Narrow(mapY(y)), Narrow(horizontal), Narrow(vertical),
+              clampColour(colour));
   return true;
 }
 
