@@ -39,28 +39,6 @@ constexpr std::array<Rgb, 16> kStandardColours{{
 // brown (its light form would show yellow).
 constexpr std::array<std::array<int, 3>, 2> kFourColourSets{{{2, 4, 6}, {11, 13, 15}}};
 
-struct ModeInfo {
-  int mode;
-  int width;
-  int textColumns;
-  int topColour;
-  int defaultColour;
-  int paletteSize;
-};
-
-constexpr std::array<ModeInfo, 4> kModes{{
-    {0, 640, 80, 15, 7, 16},
-    {1, 320, 40, 3, 3, 4},
-    {2, 640, 80, 1, 1, 2},
-    {7, 320, 40, 15, 15, 16},
-}};
-
-const ModeInfo* FindMode(int mode) {
-  for (const ModeInfo& info : kModes)
-    if (info.mode == mode) return &info;
-  return nullptr;
-}
-
 }  // namespace
 
 // --- Block ------------------------------------------------------------------
@@ -72,28 +50,8 @@ int Block::usedBytes() const {
 }
 
 int Block::PackedBytes(int mode, int widthPixels, int heightPixels) {
-  if (widthPixels <= 0 || heightPixels <= 0) return 0;
-  int bitsPerPixel = 0;
-  int planes = 0;
-  switch (mode) {
-    case 1:
-      bitsPerPixel = 2;
-      planes = 1;
-      break;
-    case 2:
-      bitsPerPixel = 1;
-      planes = 1;
-      break;
-    case 7:
-      bitsPerPixel = 1;
-      planes = 4;
-      break;
-    default:
-      return 0;
-  }
-  const int64_t rowBytes = (int64_t{widthPixels} * bitsPerPixel + 7) / 8;
-  const int64_t total = 4 + int64_t{heightPixels} * planes * rowBytes;
-  return static_cast<int>(std::min<int64_t>(total, INT32_MAX));
+  const ScreenMode* m = FindScreenMode(mode);
+  return m == nullptr ? 0 : PackedBlockBytes(*m, widthPixels, heightPixels);
 }
 
 // --- modes and colours ------------------------------------------------------
@@ -103,7 +61,8 @@ Screen::Screen() {
 }
 
 void Screen::resetForMode() {
-  const ModeInfo& info = *FindMode(mode_);
+  modeInfo_ = FindScreenMode(mode_);
+  const ScreenMode& info = *modeInfo_;
   width_ = info.width;
   textColumns_ = info.textColumns;
   topColour_ = info.topColour;
@@ -136,7 +95,7 @@ void Screen::resetForMode() {
 
 bool Screen::SetScreenMode(int mode) {
   step();
-  if (FindMode(mode) == nullptr) return false;
+  if (FindScreenMode(mode) == nullptr) return false;
   mode_ = mode;
   resetForMode();
   return true;
@@ -144,8 +103,10 @@ bool Screen::SetScreenMode(int mode) {
 
 bool Screen::ClearScreen() {
   step();
-  // Text mode clears to the background; elsewhere index 0 shows it.
-  pixels_.fill(mode_ == 0 ? static_cast<uint8_t>(background_) : 0);
+  // Text mode clears to the background; elsewhere index 0 shows it. Only
+  // the mode's own pixels: a 320-wide mode uses the first half of the store.
+  std::fill_n(pixels_.begin(), static_cast<size_t>(width_) * kHeight,
+              mode_ == 0 ? static_cast<uint8_t>(background_) : uint8_t{0});
   cursorRow_ = 1;
   cursorColumn_ = 1;
   return true;

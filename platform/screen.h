@@ -14,7 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fill_scratch.h"
 #include "platform/frame.h"
+#include "platform/screen_modes.h"
 #include "platform/step_hook.h"
 
 namespace velmora {
@@ -166,7 +168,7 @@ class Screen {
   void step() {
     if (hook_ != nullptr) hook_->step();
   }
-  bool graphics() const { return mode_ == 1 || mode_ == 2 || mode_ == 7; }
+  bool graphics() const { return modeInfo_->planes > 0; }
   // The colour a colour number is drawn as in this mode.
   uint8_t clampColour(int colour) const;
   // One physical pixel, clipped at the viewport.
@@ -206,6 +208,7 @@ class Screen {
 
   StepHook* hook_ = nullptr;
 
+  const ScreenMode* modeInfo_ = &kScreenModes[0];
   int mode_ = 0;
   int width_ = kMaxWidth;
   int textColumns_ = 80;
@@ -227,12 +230,8 @@ class Screen {
   std::array<Rgb, 16> palette_{};
   int paletteSize_ = 16;
 
-  // Scratch for the fills: one bit per pixel seen, and a fixed span stack.
-  std::array<uint64_t, kMaxWidth * kHeight / 64> fillSeen_{};
-  struct Span {
-    int16_t left, right, y, dir;
-  };
-  std::array<Span, kMaxWidth * kHeight / 2> fillStack_{};
+  // The fills' working memory, made on the first fill.
+  FillScratchHolder fillScratch_;
 };
 
 }  // namespace velmora
