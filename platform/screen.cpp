@@ -87,6 +87,7 @@ void Screen::resetForMode() {
   viewBottom_ = kHeight - 1;
   windowSet_ = false;
   winLeft_ = winTop_ = winRight_ = winBottom_ = 0;
+  updateExactMaps();
   cursorRow_ = 1;
   cursorColumn_ = 1;
   pixels_.fill(0);
@@ -199,6 +200,7 @@ bool Screen::SetViewport(int x1, int y1, int x2, int y2) {
   viewRight_ = std::max(x1, x2);
   viewTop_ = std::min(y1, y2);
   viewBottom_ = std::max(y1, y2);
+  updateExactMaps();
   return true;
 }
 
@@ -215,7 +217,50 @@ bool Screen::SetLogicalWindow(double x1, double y1, double x2, double y2) {
   winTop_ = std::min(y1, y2);
   winBottom_ = std::max(y1, y2);
   windowSet_ = true;
+  updateExactMaps();
   return true;
+}
+
+// With whole window corners and a whole coordinate v (all within 2^20),
+// (v - winLow) x span / range is a ratio of integers below 2^31 over a
+// range of at most 2^21. It is a half exactly, and then the real mapping
+// (long double, 64-bit mantissa) holds it exactly too, or it lies at least
+// 1 / (2 range) from every half, while the real mapping is off by less
+// than 2^-32 / range: both round to the same pixel.
+void Screen::updateExactMaps() {
+  const auto axis = [](bool set, int viewLow, int viewHigh, double winLow, double winHigh) {
+    ExactAxis a;
+    if (!set) {  // no window: logical is pixel
+      a.exact = true;
+      return a;
+    }
+    int64_t low, high;
+    if (!WholeCoordinate(winLow, low) || !WholeCoordinate(winHigh, high)) return a;
+    a.exact = true;
+    a.viewLow = viewLow;
+    a.winLow = low;
+    a.span = viewHigh - viewLow;
+    a.range = high - low;
+    return a;
+  };
+  exactX_ = axis(windowSet_, viewLeft_, viewRight_, winLeft_, winRight_);
+  exactY_ = axis(windowSet_, viewTop_, viewBottom_, winTop_, winBottom_);
+}
+
+int64_t Screen::ExactAxis::map(int64_t v) const {
+  const int64_t n = (v - winLow) * span;
+  if (span == range) return viewLow + (v - winLow);  // the identity
+  // Floor division, then the remainder decides; a half goes to the even
+  // pixel (the pixel, viewLow + q + 1/2, is what is rounded).
+  int64_t q = n / range;
+  int64_t r = n % range;
+  if (r < 0) {
+    --q;
+    r += range;
+  }
+  const int64_t pixel = viewLow + q;
+  if (2 * r > range || (2 * r == range && (pixel & 1) != 0)) return pixel + 1;
+  return pixel;
 }
 
 long double Screen::mapX(double x) const {
@@ -233,13 +278,18 @@ long double Screen::mapY(double y) const {
 }
 
 int64_t Screen::toPixelX(double x) const {
+  int64_t whole;
+  if (!plainPaths_ && exactX_.exact && WholeCoordinate(x, whole)) return exactX_.map(whole);
   return RoundHalfEven(mapX(x));
 }
 int64_t Screen::toPixelY(double y) const {
+  int64_t whole;
+  if (!plainPaths_ && exactY_.exact && WholeCoordinate(y, whole)) return exactY_.map(whole);
   return RoundHalfEven(mapY(y));
 }
 
 bool Screen::mapPoint(double x, double y, int64_t& px, int64_t& py) const {
+  if (exactPoint(x, y, px, py)) return true;
   const long double fx = mapX(x), fy = mapY(y);
   if (std::isnan(fx) || std::isnan(fy)) return false;
   px = RoundHalfEven(fx);

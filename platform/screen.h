@@ -164,6 +164,10 @@ class Screen {
   Frame frame() const;
   const uint8_t* pixels() const { return pixels_.data(); }
 
+  // For tests: every service takes its plain, general path, the slow
+  // reference that the fast paths are checked against pixel for pixel.
+  void setPlainPaths(bool plain) { plainPaths_ = plain; }
+
  private:
   void step() {
     if (hook_ != nullptr) hook_->step();
@@ -180,6 +184,34 @@ class Screen {
   // Logical to real (unrounded) pixel coordinate; NaN stays NaN.
   long double mapX(double x) const;
   long double mapY(double y) const;
+  // One axis of the window when its corners are whole numbers: a whole
+  // logical coordinate then maps to its pixel in integers, exactly as the
+  // real mapping rounds it (see updateExactMaps).
+  struct ExactAxis {
+    bool exact = false;
+    int64_t viewLow = 0, winLow = 0;
+    int64_t span = 1, range = 1;  // pixel = viewLow + round((v - winLow) * span / range)
+    int64_t map(int64_t v) const;
+  };
+  void updateExactMaps();
+  // A logical coordinate as a whole number the exact maps take (|v| up to
+  // 2^20); false for anything else, NaN included.
+  static bool WholeCoordinate(double v, int64_t& whole) {
+    if (!(v >= -kWholeLimit && v <= kWholeLimit)) return false;
+    whole = static_cast<int64_t>(v);
+    return static_cast<double>(whole) == v;
+  }
+  static constexpr double kWholeLimit = 1 << 20;
+  // Both coordinates through the exact maps; false when they do not apply.
+  bool exactPoint(double x, double y, int64_t& px, int64_t& py) const {
+    int64_t wx, wy;
+    if (plainPaths_ || !exactX_.exact || !exactY_.exact || !WholeCoordinate(x, wx) ||
+        !WholeCoordinate(y, wy))
+      return false;
+    px = exactX_.map(wx);
+    py = exactY_.map(wy);
+    return true;
+  }
   // A line between real pixel positions: clipped as a real line first, so
   // endpoints far off the screen cost nothing.
   void drawRealLine(long double x1, long double y1, long double x2, long double y2, uint8_t colour,
@@ -188,6 +220,9 @@ class Screen {
   // columns or rows inside the viewport.
   void drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
                      const uint16_t* style, int& bit);
+  // The same pixels as drawPixelLine without a style: the visible stretch
+  // is worked out first, then walked with no clipping per pixel.
+  void drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
   void drawBoxOutline(double x1, double y1, double x2, double y2, int colour,
                       const uint16_t* style);
   // A logical point as a pixel; false when it maps to no number (NaN).
@@ -222,6 +257,8 @@ class Screen {
   int viewLeft_ = 0, viewTop_ = 0, viewRight_ = kMaxWidth - 1, viewBottom_ = kHeight - 1;
   bool windowSet_ = false;
   double winLeft_ = 0, winTop_ = 0, winRight_ = 0, winBottom_ = 0;
+  ExactAxis exactX_, exactY_;
+  bool plainPaths_ = false;
 
   int cursorRow_ = 1;
   int cursorColumn_ = 1;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/rounding.h"
@@ -109,6 +110,70 @@ void Screen::drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8
   }
 }
 
+void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+  // As drawPixelLine: walk from the smaller major coordinate; the minor
+  // coordinate at offset k is n1 + sn floor((2k dn + dm) / 2dm).
+  const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  if (xMajor ? x1 > x2 : y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int64_t m1 = xMajor ? x1 : y1, m2 = xMajor ? x2 : y2;
+  const int64_t n1 = xMajor ? y1 : x1, n2 = xMajor ? y2 : x2;
+  const int64_t majorLow = xMajor ? viewLeft_ : viewTop_;
+  const int64_t majorHigh = xMajor ? viewRight_ : viewBottom_;
+  const int64_t minorLow = xMajor ? viewTop_ : viewLeft_;
+  const int64_t minorHigh = xMajor ? viewBottom_ : viewRight_;
+  const int64_t dm = m2 - m1;
+  const int64_t dn = std::abs(n2 - n1);
+  const int64_t sn = n2 < n1 ? -1 : 1;
+
+  // Offsets k along the major axis that lie in the viewport...
+  int64_t kFirst = std::max(m1, majorLow) - m1;
+  int64_t kLast = std::min(m2, majorHigh) - m1;
+  // ... and whose minor step count f(k) = floor((2k dn + dm) / 2dm) keeps
+  // the minor coordinate in it: lowSteps <= f(k) <= highSteps.
+  const int64_t lowSteps = sn > 0 ? minorLow - n1 : n1 - minorHigh;
+  const int64_t highSteps = sn > 0 ? minorHigh - n1 : n1 - minorLow;
+  if (highSteps < 0) return;
+  if (dn == 0) {
+    if (lowSteps > 0) return;
+  } else {
+    // f(k) >= t from k = ceil(dm (2t - 1) / 2dn); f(k) <= u below
+    // k = ceil(dm (2u + 1) / 2dn).
+    const auto ceilDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); };
+    if (lowSteps > 0) kFirst = std::max(kFirst, ceilDiv(dm * (2 * lowSteps - 1), 2 * dn));
+    kLast = std::min(kLast, ceilDiv(dm * (2 * highSteps + 1), 2 * dn) - 1);
+  }
+  if (kFirst > kLast) return;
+
+  int64_t n = n1;
+  int64_t error = 0;
+  if (dm > 0) {
+    const int64_t numerator = 2 * kFirst * dn + dm;
+    n += sn * (numerator / (2 * dm));
+    error = numerator % (2 * dm);
+  }
+  const int64_t m = m1 + kFirst;
+  const int64_t width = width_;
+  uint8_t* at = pixels_.data() + (xMajor ? n * width + m : m * width + n);
+  int64_t count = kLast - kFirst + 1;
+  if (dn == 0 && xMajor) {
+    std::memset(at, colour, static_cast<size_t>(count));
+    return;
+  }
+  const int64_t majorStep = xMajor ? 1 : width;
+  const int64_t minorStep = xMajor ? sn * width : sn;
+  const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
+  for (; count > 0; --count) {
+    *at = colour;
+    error += twoDn;
+    const bool minor = error >= twoDm;
+    error -= minor ? twoDm : 0;
+    at += majorStep + (minor ? minorStep : 0);
+  }
+}
+
 void Screen::drawRealLine(long double x1, long double y1, long double x2, long double y2,
                           uint8_t colour, const uint16_t* style, int& bit) {
   x1 = std::clamp(x1, -kRealLimit, kRealLimit);
@@ -170,6 +235,17 @@ void Screen::drawRealLine(long double x1, long double y1, long double x2, long d
 bool Screen::DrawLine(double x1, double y1, double x2, double y2, int colour) {
   step();
   if (!graphics()) return false;
+  // Whole coordinates through a window with whole corners map exactly to
+  // pixels; ends that near ones go straight to the pixel line, as the real
+  // line would after rounding them.
+  int64_t ix1, iy1, ix2, iy2;
+  if (exactPoint(x1, y1, ix1, iy1) && exactPoint(x2, y2, ix2, iy2)) {
+    const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
+    if (near(ix1) && near(iy1) && near(ix2) && near(iy2)) {
+      drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
+      return true;
+    }
+  }
   const long double px1 = mapX(x1), py1 = mapY(y1), px2 = mapX(x2), py2 = mapY(y2);
   if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return true;
   int bit = 0;
