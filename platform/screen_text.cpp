@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/font.h"
+#include "platform/glyph_masks.h"
 #include "platform/screen.h"
 
 namespace velmora {
@@ -86,9 +87,19 @@ void Screen::putGlyph(int row, int column, unsigned char ch) {
   const uint8_t paper = graphics() ? 0 : static_cast<uint8_t>(background_ & 15);
   const Glyph& glyph = GlyphFor(ch);
   uint8_t* line = pixels_.data() + static_cast<size_t>(top) * width_ + left;
+  if (plainPaths_) {
+    for (int y = 0; y < kCellPixels; ++y, line += width_) {
+      const unsigned bits = glyph[y];
+      for (int x = 0; x < kCellPixels; ++x) line[x] = (bits & (0x80u >> x)) != 0 ? ink : paper;
+    }
+    return;
+  }
+  // One store a row, from the row's byte mask.
+  const uint64_t inkBytes = EightTimes(ink), paperBytes = EightTimes(paper);
   for (int y = 0; y < kCellPixels; ++y, line += width_) {
-    const unsigned bits = glyph[y];
-    for (int x = 0; x < kCellPixels; ++x) line[x] = (bits & (0x80u >> x)) != 0 ? ink : paper;
+    const uint64_t mask = kGlyphRowMasks[glyph[static_cast<size_t>(y)]];
+    const uint64_t row = (mask & inkBytes) | (~mask & paperBytes);
+    std::memcpy(line, &row, sizeof row);
   }
 }
 

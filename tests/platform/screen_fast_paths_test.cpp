@@ -126,11 +126,40 @@ void RandomView(TwinScreens& twins, Values& v) {
   twins.both([&](Screen& s) { return s.SetLogicalWindow(win.x1, win.y1, win.x2, win.y2); });
 }
 
+// Text at a random cell: characters of the whole code page, numbers and
+// formatted fields, and the input mark.
+void RandomText(TwinScreens& twins, Values& v) {
+  const int row = v.between(0, 26), column = v.between(0, 82);
+  twins.both([&](Screen& s) { return s.MoveTextCursor(row, column); });
+  std::string text;
+  for (int n = v.between(0, 30); n > 0; --n) text.push_back(static_cast<char>(v.between(0, 255)));
+  const int number = v.between(-40000, 40000);
+  switch (v.between(0, 3)) {
+    case 0:
+      twins.both([&](Screen& s) { return s.PrintText(text, number % 2 == 0); });
+      break;
+    case 1:
+      twins.both([&](Screen& s) { return s.PrintNumber(number, number % 3 == 0); });
+      break;
+    case 2:
+      twins.both([&](Screen& s) {
+        return s.PrintFormatted("x ### y ##", {number, -number}, true);
+      });
+      break;
+    default:
+      twins.both([](Screen& s) {
+        s.ToggleCursorMark();
+        return true;
+      });
+      break;
+  }
+}
+
 // One random service call, the same on both screens.
 void RandomCall(TwinScreens& twins, Values& v) {
   const double a = v.coordinate(), b = v.coordinate(), c = v.coordinate(), d = v.coordinate();
   const int colour = v.colour();
-  switch (v.between(0, 9)) {
+  switch (v.between(0, 10)) {
     case 0:
     case 1:
     case 2:
@@ -163,6 +192,9 @@ void RandomCall(TwinScreens& twins, Values& v) {
       twins.both([&](Screen& s) { return s.DrawCircle(a, b, r, colour, aspect); });
       break;
     }
+    case 9:
+      RandomText(twins, v);
+      break;
     default:
       RandomView(twins, v);
       break;
@@ -180,6 +212,23 @@ TEST(ScreenFastPaths, RandomCallsLeaveTheSamePixelsAsThePlainPaths) {
         RandomCall(twins, v);
         ASSERT_TRUE(twins.same()) << "after call " << call;
       }
+    }
+  }
+}
+
+// Text in every mode, the text mode included, in random colours.
+TEST(ScreenFastPaths, TextInEveryModeAndColour) {
+  for (const int mode : {0, 1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    TwinScreens twins(mode);
+    Values v(7 + static_cast<uint32_t>(mode));
+    for (int call = 0; call < 300; ++call) {
+      if (call % 20 == 0) {
+        const int a = v.between(0, 31), b = v.between(0, 15);
+        twins.both([&](Screen& s) { return s.SetTextColour(a, b); });
+      }
+      RandomText(twins, v);
+      ASSERT_TRUE(twins.same()) << "after call " << call;
     }
   }
 }
