@@ -148,6 +148,34 @@ void BM_GetPutFullWidthBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_GetPutFullWidthBlock);
 
+// One line of 300 pixels at a slope: 0 horizontal, 1 shallow, 2 diagonal,
+// 3 steep, 4 vertical (200 pixels).
+void BM_DrawLine300(benchmark::State& state) {
+  auto s = ProgramScreen(1);
+  static constexpr int kEnds[5][4] = {{10, 100, 309, 100},
+                                      {10, 50, 309, 150},
+                                      {10, 0, 209, 199},
+                                      {100, 0, 160, 199},
+                                      {50, 0, 50, 199}};
+  const int* e = kEnds[state.range(0)];
+  for (auto _ : state) benchmark::DoNotOptimize(s->DrawLine(e[0], e[1], e[2], e[3], 3));
+}
+BENCHMARK(BM_DrawLine300)->DenseRange(0, 4);
+
+// The remaining count a replay writes before each record: the cursor to
+// row 1, column 25, then the number and a new line.
+void BM_RemainingCount(benchmark::State& state) {
+  auto s = ProgramScreen(static_cast<int>(state.range(0)) % 10);
+  s->setPlainPaths(state.range(0) >= 10);
+  int count = 2000;
+  for (auto _ : state) {
+    s->MoveTextCursor(1, 25);
+    s->PrintNumber(count, true);
+    count = count > 0 ? count - 1 : 2000;
+  }
+}
+BENCHMARK(BM_RemainingCount)->Arg(1)->Arg(2)->Arg(11);
+
 void BM_ConvertFrame640x200(benchmark::State& state) {
   auto s = ProgramScreen(2);
   for (int y = 0; y < 200; y += 3) s->DrawLine(0, y, 319, y, 1);

@@ -165,6 +165,23 @@ void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, u
   const int64_t majorStep = xMajor ? 1 : width;
   const int64_t minorStep = xMajor ? sn * width : sn;
   const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
+#if defined(__SIZEOF_INT128__)
+  // From here the minor steps taken after j more pixels are floor((error +
+  // 2j dn) / 2dm). With the numerator below 2^32 that is one multiply by
+  // c = floor(2^64 / 2dm) + 1 and the high half (exact for 32-bit
+  // numerators and divisors), so no pixel waits for the one before it.
+  const uint64_t top = static_cast<uint64_t>(error) + static_cast<uint64_t>(count) * twoDn;
+  if (top < (uint64_t{1} << 32)) {
+    __extension__ using Wide = unsigned __int128;
+    const uint64_t c = ~uint64_t{0} / static_cast<uint64_t>(twoDm) + 1;
+    uint64_t numerator = static_cast<uint64_t>(error);
+    for (int64_t j = 0; j < count; ++j, numerator += static_cast<uint64_t>(twoDn)) {
+      const auto steps = static_cast<int64_t>((Wide{c} * numerator) >> 64);
+      at[j * majorStep + steps * minorStep] = colour;
+    }
+    return;
+  }
+#endif
   for (; count > 0; --count) {
     *at = colour;
     error += twoDn;

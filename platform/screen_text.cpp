@@ -94,13 +94,17 @@ void Screen::putGlyph(int row, int column, unsigned char ch) {
     }
     return;
   }
-  // One store a row, from the row's byte mask.
+  // One store a row, from the row's byte mask. The rows are made before
+  // any is stored, and the stride is a local, so that no store makes the
+  // compiler read the glyph or the screen's width again.
   const uint64_t inkBytes = EightTimes(ink), paperBytes = EightTimes(paper);
-  for (int y = 0; y < kCellPixels; ++y, line += width_) {
-    const uint64_t mask = kGlyphRowMasks[glyph[static_cast<size_t>(y)]];
-    const uint64_t row = (mask & inkBytes) | (~mask & paperBytes);
-    std::memcpy(line, &row, sizeof row);
+  std::array<uint64_t, kCellPixels> rows;
+  for (size_t y = 0; y < rows.size(); ++y) {
+    const uint64_t mask = kGlyphRowMasks[glyph[y]];
+    rows[y] = (mask & inkBytes) | (~mask & paperBytes);
   }
+  const size_t stride = static_cast<size_t>(width_);
+  for (size_t y = 0; y < rows.size(); ++y) std::memcpy(line + y * stride, &rows[y], 8);
 }
 
 void Screen::advanceRow() {
