@@ -56,9 +56,11 @@ BENCHMARK(BM_ClearAndTileFillThreeRows);
 // A fill of the whole empty 320x200 screen against a memset of the same
 // 64,000 bytes, timed in the same run, batch by batch in turn: the counters
 // give both per call and their ratio.
+// Argument 1: the plain fill, for comparison.
 template <typename Fill>
 void FillAgainstMemset(benchmark::State& state, Fill fill) {
   auto s = ProgramScreen(1);
+  s->setPlainPaths(state.range(0) == 1);
   std::vector<uint8_t> bytes(320 * 200);
   using Clock = std::chrono::steady_clock;
   constexpr int kBatch = 16;
@@ -91,14 +93,14 @@ void FillAgainstMemset(benchmark::State& state, Fill fill) {
 void BM_FloodFillAgainstMemset(benchmark::State& state) {
   FillAgainstMemset(state, [](Screen& s, int paint) { s.FloodFill(160, 100, paint, 3); });
 }
-BENCHMARK(BM_FloodFillAgainstMemset);
+BENCHMARK(BM_FloodFillAgainstMemset)->Arg(0)->Arg(1);
 
 // "D" is 01 00 01 00 in the four-colour display; "Q" 01 01 00 01.
 void BM_TileFillAgainstMemset(benchmark::State& state) {
   FillAgainstMemset(state,
                     [](Screen& s, int paint) { s.TileFill(160, 100, paint == 1 ? "D" : "Q", 3); });
 }
-BENCHMARK(BM_TileFillAgainstMemset);
+BENCHMARK(BM_TileFillAgainstMemset)->Arg(0)->Arg(1);
 
 // ClearScreen in each graphics mode: a 320-wide mode clears its 64,000
 // pixels, the 640-wide one 128,000.

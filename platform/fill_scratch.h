@@ -27,7 +27,10 @@ struct FillScratch {
   std::array<uint64_t, kWords> bits;
   std::array<Span, kMaxSpans> spans;
   // Which rows of `bits` the fast fill has set up in this fill.
-  std::array<uint64_t, (kHeight + 63) / 64> rowsReady;
+  std::array<uint16_t, kHeight> rowsReady;
+  // A tile's pattern rows, each repeated across the whole width.
+  static constexpr int kMaxTileRows = 64;
+  std::array<uint8_t, kMaxTileRows * kMaxWidth> tileRows;
 };
 
 class FillScratchHolder {

@@ -234,6 +234,23 @@ class Screen {
   void drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour);
   template <typename Paint>
   bool fillArea(double x, double y, int border, Paint paint);
+  // How a fill paints a run: one colour, or a pattern of 8-pixel rows
+  // repeating down the screen.
+  // A pattern's rows are spread across the whole width in `wideRows` the
+  // first time a run needs them, so a run is one copy.
+  struct FillInk {
+    uint8_t colour = 0;
+    const uint8_t* pattern = nullptr;  // 8 pixels a row, or null: the colour
+    int patternRows = 0;
+    uint8_t* wideRows = nullptr;  // patternRows x kMaxWidth
+    uint64_t rowsSpread = 0;      // bit r: row r of wideRows is made
+    void paint(uint8_t* row, int y, int left, int right);
+  };
+  // The fill's area, the same as fillArea finds, from an open seed pixel
+  // inside the viewport (screen_fill_fast.cpp).
+  void fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink);
+  // The seed of a fill as a pixel; false when there is no area to fill.
+  bool fillSeed(double x, double y, uint8_t border, int& seedX, int& seedY) const;
   void updatePalette();
   void resetForMode();
   // Text helpers.

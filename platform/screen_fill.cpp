@@ -25,6 +25,16 @@ constexpr int kRowPixels = 8;  // pattern pixels kept a row
 
 }  // namespace
 
+bool Screen::fillSeed(double x, double y, uint8_t border, int& seedX, int& seedY) const {
+  int64_t px, py;
+  if (!mapPoint(x, y, px, py)) return false;
+  if (px < viewLeft_ || px > viewRight_ || py < viewTop_ || py > viewBottom_) return false;
+  seedX = static_cast<int>(px);
+  seedY = static_cast<int>(py);
+  return pixels_[static_cast<size_t>(seedY) * static_cast<size_t>(width_) +
+                 static_cast<size_t>(seedX)] != border;
+}
+
 template <typename Paint>
 bool Screen::fillArea(double x, double y, int border, Paint paint) {
   int64_t seedX, seedY;
@@ -116,6 +126,15 @@ bool Screen::FloodFill(double x, double y, int paint, int border) {
   step();
   if (!graphics()) return false;
   const uint8_t colour = clampColour(paint);
+  if (!plainPaths_) {
+    int seedX, seedY;
+    const uint8_t borderColour = clampColour(border);
+    if (fillSeed(x, y, borderColour, seedX, seedY)) {
+      FillInk ink{colour, nullptr, 0, nullptr, 0};
+      fillAreaFast(seedX, seedY, borderColour, ink);
+    }
+    return true;
+  }
   return fillArea(x, y, border, [colour](uint8_t* row, int, int left, int right) {
     std::fill(row + left, row + right + 1, colour);
   });
@@ -150,6 +169,15 @@ bool Screen::TileFill(double x, double y, std::string_view tile, int border) {
                  << plane;
       pattern[static_cast<size_t>(r * kRowPixels + c)] = static_cast<uint8_t>(value);
     }
+  }
+  if (!plainPaths_) {
+    int seedX, seedY;
+    const uint8_t borderColour = clampColour(border);
+    if (fillSeed(x, y, borderColour, seedX, seedY)) {
+      FillInk ink{0, pattern.data(), rows, fillScratch_.get().tileRows.data(), 0};
+      fillAreaFast(seedX, seedY, borderColour, ink);
+    }
+    return true;
   }
   return fillArea(x, y, border, [&pattern, rows](uint8_t* row, int py, int left, int right) {
     const uint8_t* patternRow = pattern.data() + static_cast<size_t>(py % rows) * kRowPixels;

@@ -155,11 +155,25 @@ void RandomText(TwinScreens& twins, Values& v) {
   }
 }
 
+// A flood or tile fill at (x, y) with a random border; tiles of every
+// length up to past the longest, with bytes of every value.
+void RandomFill(TwinScreens& twins, Values& v, double x, double y) {
+  const int paint = v.colour(), border = v.colour();
+  if (v.chance(0.5)) {
+    twins.both([&](Screen& s) { return s.FloodFill(x, y, paint, border); });
+    return;
+  }
+  std::string tile;
+  for (int n = v.chance(0.9) ? v.between(1, 16) : v.between(0, 300); n > 0; --n)
+    tile.push_back(static_cast<char>(v.between(0, 255)));
+  twins.both([&](Screen& s) { return s.TileFill(x, y, tile, border); });
+}
+
 // One random service call, the same on both screens.
 void RandomCall(TwinScreens& twins, Values& v) {
   const double a = v.coordinate(), b = v.coordinate(), c = v.coordinate(), d = v.coordinate();
   const int colour = v.colour();
-  switch (v.between(0, 10)) {
+  switch (v.between(0, 11)) {
     case 0:
     case 1:
     case 2:
@@ -195,6 +209,9 @@ void RandomCall(TwinScreens& twins, Values& v) {
     case 9:
       RandomText(twins, v);
       break;
+    case 10:
+      RandomFill(twins, v, a, b);
+      break;
     default:
       RandomView(twins, v);
       break;
@@ -211,6 +228,27 @@ TEST(ScreenFastPaths, RandomCallsLeaveTheSamePixelsAsThePlainPaths) {
       for (int call = 0; call < 400; ++call) {
         RandomCall(twins, v);
         ASSERT_TRUE(twins.same()) << "after call " << call;
+      }
+    }
+  }
+}
+
+// Fills over busy pictures: every fill seeded on the screen, through
+// random windows and viewports.
+TEST(ScreenFastPaths, FillsOverBusyPictures) {
+  for (const int mode : {1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    TwinScreens twins(mode);
+    Values v(555 + static_cast<uint32_t>(mode));
+    for (int round = 0; round < 30; ++round) {
+      RandomView(twins, v);
+      for (int call = 0; call < 30; ++call) RandomCall(twins, v);
+      for (int fill = 0; fill < 10; ++fill) {
+        const int px = v.between(0, twins.fast().width() - 1), py = v.between(0, 199);
+        // Straight at a pixel: the logical point of that pixel is not needed.
+        twins.both([](Screen& s) { return s.SetLogicalWindow(0, 0, s.width() - 1, 199); });
+        RandomFill(twins, v, px, py);
+        ASSERT_TRUE(twins.same()) << "round " << round << ", fill " << fill;
       }
     }
   }
