@@ -279,6 +279,31 @@ void Screen::drawBoxOutline(double x1, double y1, double x2, double y2, int colo
   top = std::clamp(top, -kBoxLimit, kBoxLimit);
   bottom = std::clamp(bottom, -kBoxLimit, kBoxLimit);
   const uint8_t c = clampColour(colour);
+  if (style == nullptr && !plainPaths_) {
+    // A solid outline is the union of its four sides, each clipped and
+    // drawn as a span.
+    const size_t stride = static_cast<size_t>(width_);
+    const auto across = [&](int64_t y, int64_t x1, int64_t x2) {
+      if (y < viewTop_ || y > viewBottom_) return;
+      x1 = std::max<int64_t>(x1, viewLeft_);
+      x2 = std::min<int64_t>(x2, viewRight_);
+      if (x1 <= x2)
+        std::memset(pixels_.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x1), c,
+                    static_cast<size_t>(x2 - x1 + 1));
+    };
+    const auto down = [&](int64_t x, int64_t y1, int64_t y2) {
+      if (x < viewLeft_ || x > viewRight_) return;
+      y1 = std::max<int64_t>(y1, viewTop_);
+      y2 = std::min<int64_t>(y2, viewBottom_);
+      uint8_t* at = pixels_.data() + static_cast<size_t>(x);
+      for (int64_t y = y1; y <= y2; ++y) at[static_cast<size_t>(y) * stride] = c;
+    };
+    across(top, left, right);
+    across(bottom, left, right);
+    down(left, top + 1, bottom - 1);
+    down(right, top + 1, bottom - 1);
+    return;
+  }
   int bit = 0;
   // One straight run of the outline from `from` to `to` (either direction)
   // at the fixed coordinate; only its visible part is walked, the style
@@ -374,6 +399,46 @@ bool Screen::ResetPixel(double x, double y) {
   return true;
 }
 
+bool Screen::drawEllipseFast(int64_t x0, int64_t y0, double a, double b, int64_t lastColumn,
+                             int64_t lastRow, uint8_t colour) {
+  // Only an outline wholly inside the viewport: no pixel needs a clip test.
+  // No half-chord exceeds its radius rounded, so a and b plus one bound it.
+  const double reachX = std::floor(a) + 1, reachY = std::floor(b) + 1;
+  if (!(x0 - reachX >= viewLeft_ && x0 + reachX <= viewRight_ && y0 - reachY >= viewTop_ &&
+        y0 + reachY <= viewBottom_))
+    return false;
+  // The half-chords as the plain path works them in doubles; the rounding,
+  // halves to even, by adding and taking away 2^52 (the values are below
+  // 2^40 and not negative).
+  const auto halfChord = [](double along, double across, int64_t d) -> int64_t {
+    constexpr double kShift = 4503599627370496.0;  // 2^52
+    if (along == 0) return static_cast<int64_t>((across + kShift) - kShift);
+    const double dd = static_cast<double>(d);
+    const double v = across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along;
+    return static_cast<int64_t>((v + kShift) - kShift);
+  };
+  const size_t stride = static_cast<size_t>(width_);
+  uint8_t* centre = pixels_.data() + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0);
+  const auto put = [&](int64_t dx, int64_t dy) {
+    centre[dy * static_cast<int64_t>(stride) + dx] = colour;
+  };
+  for (int64_t d = 0; d <= lastColumn; ++d) {
+    const int64_t h = halfChord(a, b, d);
+    put(d, h);
+    put(d, -h);
+    put(-d, h);
+    put(-d, -h);
+  }
+  for (int64_t d = 0; d <= lastRow; ++d) {
+    const int64_t w = halfChord(b, a, d);
+    put(w, d);
+    put(-w, d);
+    put(w, -d);
+    put(-w, -d);
+  }
+  return true;
+}
+
 void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour) {
   if (!(std::fabs(cx) < kCentreLimit && std::fabs(cy) < kCentreLimit)) return;
   if (!(hr >= 0 && vr >= 0)) return;  // also refuses NaN
@@ -408,6 +473,10 @@ void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t col
     const long double dd = static_cast<long double>(d);
     return RoundHalfEven(across * std::sqrt(std::max(0.0L, (along - dd) * (along + dd))) / along);
   };
+  if (!wide && !plainPaths_ &&
+      drawEllipseFast(x0, y0, static_cast<double>(a), static_cast<double>(b), lastColumn, lastRow,
+                      colour))
+    return;
   // Offsets d in [0, last] for which centre + d or centre - d lies in
   // [low, high]; both sides are drawn for each (plot clips the other).
   const auto visit = [](int64_t centre, int64_t low, int64_t high, int64_t last, auto&& body) {
