@@ -91,6 +91,7 @@ void Screen::resetForMode() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   pixels_.fill(0);
+  touchedTopRow();
   updatePalette();
 }
 
@@ -108,6 +109,7 @@ bool Screen::ClearScreen() {
   // the mode's own pixels: a 320-wide mode uses the first half of the store.
   std::fill_n(pixels_.begin(), static_cast<size_t>(width_) * kHeight,
               mode_ == 0 ? static_cast<uint8_t>(background_) : uint8_t{0});
+  touchedTopRow();
   cursorRow_ = 1;
   cursorColumn_ = 1;
   return true;

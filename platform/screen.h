@@ -166,7 +166,10 @@ class Screen {
 
   // For tests: every service takes its plain, general path, the slow
   // reference that the fast paths are checked against pixel for pixel.
-  void setPlainPaths(bool plain) { plainPaths_ = plain; }
+  void setPlainPaths(bool plain) {
+    plainPaths_ = plain;
+    touchedTopRow();
+  }
 
  private:
   void step() {
@@ -259,6 +262,19 @@ class Screen {
   void resetForMode();
   // Text helpers.
   void putGlyph(int row, int column, unsigned char ch);
+  // The top text row (the status line, the replay's remaining count) is
+  // written over and over with mostly the same characters. Each of its cells
+  // remembers what it was last written with; a cell is written again only
+  // when that differs or when anything else may have drawn on the row since
+  // (every other service that writes pixels says so, by its top row).
+  struct CellMemo {
+    uint32_t glyph = 0;  // character, ink and paper, or 0: not known
+    uint64_t epoch = 0;
+  };
+  void touchedTopRow() { ++topRowEpoch_; }
+  void touchedFromRow(int64_t pixelRow) {
+    if (pixelRow < 8) ++topRowEpoch_;
+  }
   void advanceRow();
   void scrollUp();
 
@@ -283,6 +299,8 @@ class Screen {
 
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
+  std::array<CellMemo, kMaxWidth / 8> topRowCells_{};
+  uint64_t topRowEpoch_ = 1;
 
   std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
   std::array<Rgb, 16> palette_{};

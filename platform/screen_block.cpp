@@ -136,6 +136,7 @@ bool Screen::PutBlock(double x, double y, const Block& block, PutAction action) 
   const int w = block.width_, h = block.height_;
   if (left < viewLeft_ || top < viewTop_ || left + w - 1 > viewRight_ || top + h - 1 > viewBottom_)
     return false;
+  touchedFromRow(top);
 
   const ScreenMode& packing = *modeInfo_;
   const int rowBytes = (w * packing.bitsPerPixel + 7) / 8;

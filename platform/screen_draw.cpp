@@ -259,10 +259,12 @@ bool Screen::DrawLine(double x1, double y1, double x2, double y2, int colour) {
   if (exactPoint(x1, y1, ix1, iy1) && exactPoint(x2, y2, ix2, iy2)) {
     const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
     if (near(ix1) && near(iy1) && near(ix2) && near(iy2)) {
+      touchedFromRow(std::min(iy1, iy2));
       drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
       return true;
     }
   }
+  touchedTopRow();
   const long double px1 = mapX(x1), py1 = mapY(y1), px2 = mapX(x2), py2 = mapY(y2);
   if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return true;
   int bit = 0;
@@ -274,6 +276,7 @@ void Screen::drawBoxOutline(double x1, double y1, double x2, double y2, int colo
                             const uint16_t* style) {
   int64_t left, top, right, bottom;
   if (!pixelRect(x1, y1, x2, y2, left, top, right, bottom)) return;
+  touchedFromRow(top);
   left = std::clamp(left, -kBoxLimit, kBoxLimit);
   right = std::clamp(right, -kBoxLimit, kBoxLimit);
   top = std::clamp(top, -kBoxLimit, kBoxLimit);
@@ -362,6 +365,7 @@ bool Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   if (!graphics()) return false;
   int64_t left, top, right, bottom;
   if (!pixelRect(x1, y1, x2, y2, left, top, right, bottom)) return true;
+  touchedFromRow(top);
   left = std::max<int64_t>(left, viewLeft_);
   right = std::min<int64_t>(right, viewRight_);
   top = std::max<int64_t>(top, viewTop_);
@@ -379,7 +383,10 @@ bool Screen::SetPixel(double x, double y) {
   step();
   if (!graphics()) return false;
   int64_t px, py;
-  if (mapPoint(x, y, px, py)) plot(px, py, clampColour(defaultColour_));
+  if (mapPoint(x, y, px, py)) {
+    touchedFromRow(py);
+    plot(px, py, clampColour(defaultColour_));
+  }
   return true;
 }
 
@@ -387,7 +394,10 @@ bool Screen::SetPixel(double x, double y, int colour) {
   step();
   if (!graphics()) return false;
   int64_t px, py;
-  if (mapPoint(x, y, px, py)) plot(px, py, clampColour(colour));
+  if (mapPoint(x, y, px, py)) {
+    touchedFromRow(py);
+    plot(px, py, clampColour(colour));
+  }
   return true;
 }
 
@@ -395,7 +405,10 @@ bool Screen::ResetPixel(double x, double y) {
   step();
   if (!graphics()) return false;
   int64_t px, py;
-  if (mapPoint(x, y, px, py)) plot(px, py, 0);
+  if (mapPoint(x, y, px, py)) {
+    touchedFromRow(py);
+    plot(px, py, 0);
+  }
   return true;
 }
 
@@ -407,6 +420,7 @@ bool Screen::drawEllipseFast(int64_t x0, int64_t y0, double a, double b, int64_t
   if (!(x0 - reachX >= viewLeft_ && x0 + reachX <= viewRight_ && y0 - reachY >= viewTop_ &&
         y0 + reachY <= viewBottom_))
     return false;
+  touchedFromRow(y0 - static_cast<int64_t>(reachY));
   // The half-chords as the plain path works them in doubles; the rounding,
   // halves to even, by adding and taking away 2^52 (the values are below
   // 2^40 and not negative).
@@ -446,6 +460,7 @@ void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t col
   const long double a = std::min<long double>(hr, kRadiusLimit);
   const long double b = std::min<long double>(vr, kRadiusLimit);
   if (a == 0 && b == 0) {
+    touchedFromRow(y0);
     plot(x0, y0, colour);
     return;
   }
@@ -477,6 +492,7 @@ void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t col
       drawEllipseFast(x0, y0, static_cast<double>(a), static_cast<double>(b), lastColumn, lastRow,
                       colour))
     return;
+  touchedTopRow();  // the plain walk: the outline may reach any row
   // Offsets d in [0, last] for which centre + d or centre - d lies in
   // [low, high]; both sides are drawn for each (plot clips the other).
   const auto visit = [](int64_t centre, int64_t low, int64_t high, int64_t last, auto&& body) {

@@ -125,6 +125,7 @@ bool Screen::fillArea(double x, double y, int border, Paint paint) {
 bool Screen::FloodFill(double x, double y, int paint, int border) {
   step();
   if (!graphics()) return false;
+  touchedTopRow();  // an area may reach any row
   const uint8_t colour = clampColour(paint);
   if (!plainPaths_) {
     int seedX, seedY;
@@ -144,6 +145,7 @@ bool Screen::TileFill(double x, double y, std::string_view tile, int border) {
   step();
   if (!graphics()) return false;
   if (tile.empty() || tile.size() > kMaxTileBytes) return false;
+  touchedTopRow();
   const int bytesPerRow = modeInfo_->tileBytesPerRow;
   const int rows = static_cast<int>((tile.size() + bytesPerRow - 1) / bytesPerRow);
   if (rows > kMaxTileRows) return false;

@@ -129,7 +129,8 @@ void RandomView(TwinScreens& twins, Values& v) {
 // Text at a random cell: characters of the whole code page, numbers and
 // formatted fields, and the input mark.
 void RandomText(TwinScreens& twins, Values& v) {
-  const int row = v.between(0, 26), column = v.between(0, 82);
+  // Half the time on the top row, where cells remember what they show.
+  const int row = v.chance(0.5) ? 1 : v.between(0, 26), column = v.between(0, 82);
   twins.both([&](Screen& s) { return s.MoveTextCursor(row, column); });
   std::string text;
   for (int n = v.between(0, 30); n > 0; --n) text.push_back(static_cast<char>(v.between(0, 255)));
@@ -250,6 +251,23 @@ TEST(ScreenFastPaths, FillsOverBusyPictures) {
         RandomFill(twins, v, px, py);
         ASSERT_TRUE(twins.same()) << "round " << round << ", fill " << fill;
       }
+    }
+  }
+}
+
+// As a replay goes: the remaining count on the top row before every call,
+// so that a cell left as it was must really still show its character.
+TEST(ScreenFastPaths, RemainingCountBetweenCalls) {
+  for (const int mode : {1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    TwinScreens twins(mode);
+    Values v(4242 + static_cast<uint32_t>(mode));
+    RandomView(twins, v);
+    for (int remaining = 3000; remaining > 0; --remaining) {
+      twins.both([](Screen& s) { return s.MoveTextCursor(1, 25); });
+      twins.both([&](Screen& s) { return s.PrintNumber(remaining, true); });
+      ASSERT_TRUE(twins.same()) << "count " << remaining;
+      RandomCall(twins, v);
     }
   }
 }
