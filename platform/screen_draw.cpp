@@ -128,6 +128,28 @@ void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, u
   const int64_t dn = std::abs(n2 - n1);
   const int64_t sn = n2 < n1 ? -1 : 1;
 
+  const auto inside = [&](int64_t m, int64_t n) {
+    return m >= majorLow && m <= majorHigh && n >= minorLow && n <= minorHigh;
+  };
+  const int64_t width = width_;
+  const int64_t majorStep = xMajor ? 1 : width;
+  const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
+  if (dm < 16 && inside(m1, n1) && inside(m2, n2)) {
+    // A short line wholly in view (a rose is made of them): walk it all,
+    // from error dm at offset 0, with no set-up.
+    const int64_t minorStep = xMajor ? sn * width : sn;
+    uint8_t* at = pixels_.data() + (xMajor ? n1 * width + m1 : m1 * width + n1);
+    int64_t error = dm;
+    for (int64_t count = dm + 1; count > 0; --count) {
+      *at = colour;
+      error += twoDn;
+      const bool minor = error >= twoDm;
+      error -= minor ? twoDm : 0;
+      at += majorStep + (minor ? minorStep : 0);
+    }
+    return;
+  }
+
   // Offsets k along the major axis that lie in the viewport...
   int64_t kFirst = std::max(m1, majorLow) - m1;
   int64_t kLast = std::min(m2, majorHigh) - m1;
@@ -155,16 +177,13 @@ void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, u
     error = numerator % (2 * dm);
   }
   const int64_t m = m1 + kFirst;
-  const int64_t width = width_;
   uint8_t* at = pixels_.data() + (xMajor ? n * width + m : m * width + n);
   int64_t count = kLast - kFirst + 1;
   if (dn == 0 && xMajor) {
     std::memset(at, colour, static_cast<size_t>(count));
     return;
   }
-  const int64_t majorStep = xMajor ? 1 : width;
   const int64_t minorStep = xMajor ? sn * width : sn;
-  const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
 #if defined(__SIZEOF_INT128__)
   // From here the minor steps taken after j more pixels are floor((error +
   // 2j dn) / 2dm). With the numerator below 2^32 that is one multiply by
