@@ -230,6 +230,29 @@ TEST(ScriptParse, WholeScriptIsCheckedBeforeAnythingRuns) {
   EXPECT_EQ(error, "s:5: unknown command \"bogus\"");
 }
 
+TEST(ScriptParse, MessagesShowTheScriptsBytesSafely) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"\x1b[2Jjump", "s\\x1b:1: unknown command \"\\x1b[2Jjump\""},
+      {"key \x9b", "s\\x1b:1: unknown key name \"\\x9b\""},
+      {"caf\xc3\xa9 \\", "s\\x1b:1: unknown command \"caf\\xc3\\xa9\""},
+      {"a\\b\x7f", "s\\x1b:1: unknown command \"a\\\\b\\x7f\""},
+      {std::string(100, 'x'), "s\\x1b:1: unknown command \"" + std::string(60, 'x') + "...\""},
+  };
+  for (const Case& c : cases) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, "s\x1b", script, error));
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(Printable("plain text"), "plain text");
+  EXPECT_EQ(Printable("\t\r\n"), "\\x09\\x0d\\x0a");
+  EXPECT_EQ(Printable("abcdef", 3), "abc...");
+}
+
 // ---------------------------------------------------------------- clock
 
 // What the host looked like at each "log" command: the log writer is called
@@ -553,13 +576,16 @@ TEST(ScriptHostShot, BeforeAnyPresentTheScreenIsBlack) {
   }
 }
 
-TEST(ScriptHostShot, UnwritableFileIsReportedAndTheScriptGoesOn) {
+TEST(ScriptHostShot, UnwritableFileStopsTheScriptAtItsLine) {
   const TestDir dir;
   const std::string bad = (dir / "missing" / "x.png").string();
-  ScriptHost host(Parse("shot " + bad + "\nkey k\nwait 1\n"));
+  ScriptHost host(Parse("key a\nshot " + bad + "\nkey k\nwait 1\nkey z\n"));
   host.start();
-  EXPECT_EQ(host.failures(), std::vector<std::string>{"test.vs:1: cannot write " + bad});
-  EXPECT_EQ(host.key(), Char('k'));
+  EXPECT_EQ(host.failures(), std::vector<std::string>{"test.vs:2: cannot write " + bad});
+  EXPECT_TRUE(host.scriptEnded());
+  EXPECT_EQ(host.key(), Char('a'));
+  EXPECT_EQ(host.key(), std::nullopt);  // nothing after the failing line ran
+  EXPECT_THROW(host.hold(), HostShutdown);
 }
 
 }  // namespace
