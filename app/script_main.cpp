@@ -10,7 +10,7 @@
 #include "platform/script/script.h"
 #include "platform/script/script_host.h"
 #include "platform/session_recording.h"
-#include "record/movie_format.h"
+#include "record/movie_file.h"
 #include "shell/program.h"
 
 namespace {

@@ -6,12 +6,13 @@
 #include <memory>
 
 #include "bench/bench_host.h"
+#include "record/records.h"
 #include "record/replay.h"
+#include "record/rose.h"
 #include "shell/first_menu.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/startup.h"
-#include "tools/rose.h"
 
 namespace velmora {
 namespace {
@@ -33,7 +34,7 @@ void BM_OpenFirstMenu(benchmark::State& state) {
   bench::QuietHost host;
   auto p = Ready(host, static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    DrawFirstMenu(*p);
+    DrawMenu(*p, kFirstMenuRows, kFirstMenuStyle);
     p->screen.PutBlock(111, 44, p->MainBlock, PutAction::Overwrite);  // closed again
   }
 }
@@ -49,37 +50,33 @@ void Fill(OperationLog& log, Mix mix) {
     const int16_t d = static_cast<int16_t>((i * 29) % 180 + 10);
     switch (mix) {
       case Lines:
-        log.Append({1, a, b, c, d, static_cast<int16_t>(i % 3 + 1), 0, ""});
+        log.Append(records::Line(a, b, c, d, i % 3 + 1));
         break;
       case Shapes:
         switch (i % 4) {
           case 0:
-            log.Append({4, a, b, c, d, 2, 0, ""});
+            log.Append(records::Box(a, b, c, d, 2));
             break;
           case 1:
-            log.Append(
-                {5, a, b, static_cast<int16_t>(a + 20), static_cast<int16_t>(b + 15), 3, 0, ""});
+            log.Append(records::FilledBox(a, b, a + 20, b + 15, 3));
             break;
           case 2:
-            log.Append({3, a, b, static_cast<int16_t>(i % 60 + 5), 1, 1, 0, ""});
+            log.Append(records::Circle(a, b, i % 60 + 5, 1));
             break;
           default:
-            log.Append({2, a, b, static_cast<int16_t>(i % 60 + 5), 2, 30, 60, "A"});
+            log.Append(records::Ellipse(a, b, i % 60 + 5, 2, 30, 60));
         }
         break;
       case Fills:
         // A closed box, then a fill inside it, alternating paint colours.
         if (i % 2 == 0)
-          log.Append(
-              {4, a, b, static_cast<int16_t>(a + 40), static_cast<int16_t>(b + 30), 3, 0, ""});
+          log.Append(records::Box(a, b, a + 40, b + 30, 3));
         else
-          log.Append({7, static_cast<int16_t>(log.record(log.recordCount()).p1 + 5),
-                      static_cast<int16_t>(log.record(log.recordCount()).p2 + 5), 3,
-                      static_cast<int16_t>(i % 3), 3, 0, "1"});
+          log.Append(records::Paint(log.record(log.recordCount()).p1 + 5,
+                                    log.record(log.recordCount()).p2 + 5, 3, i % 3, 3));
         break;
       case Roses:
-        log.Append({13, 160, 100, static_cast<int16_t>(i % 60 + 10), 2, static_cast<int16_t>(i % 7),
-                    0, "A"});
+        log.Append(records::Rose(160, 100, i % 60 + 10, 2, i % 7, 0));
         break;
     }
   }

@@ -2,39 +2,9 @@
 
 #include <algorithm>
 
-namespace velmora {
+#include "record/kinds.h"
 
-KindFields StoredFields(int16_t kind) {
-  // p1 .. p5 for the tools that leave p6 alone; all six for the rest.
-  constexpr KindFields kFive{{true, true, true, true, true, false}};
-  constexpr KindFields kSix{{true, true, true, true, true, true}};
-  switch (static_cast<OpKind>(kind)) {
-    case OpKind::Line:
-    case OpKind::Circle:
-    case OpKind::Box:
-    case OpKind::FilledBox:
-    case OpKind::Paint:
-    case OpKind::Tile:
-    case OpKind::BlockCapture:
-    case OpKind::BlockLift:
-    case OpKind::BlockStep:
-    case OpKind::BlockStamp:
-      return kFive;
-    case OpKind::Ellipse:
-    case OpKind::Letter:
-    case OpKind::Rose:
-    case OpKind::FrameOneCapture:
-    case OpKind::FrameTwoCapture:
-    case OpKind::FrameOneShow:
-    case OpKind::FrameTwoShow:
-    case OpKind::MirrorHorizontal:
-    case OpKind::MirrorVertical:
-    case OpKind::DoubleHorizontal:
-    case OpKind::DoubleVertical:
-    default:
-      return kSix;
-  }
-}
+namespace velmora {
 
 bool OperationLog::store(const OpRecord& record, bool allFields) {
   // Slot 2001 is the last there is: with it in use the record is dropped,
@@ -45,10 +15,9 @@ bool OperationLog::store(const OpRecord& record, bool allFields) {
   const size_t slot = static_cast<size_t>(recordCount_);
   kind_[slot] = record.kind;
   const int16_t values[6] = {record.p1, record.p2, record.p3, record.p4, record.p5, record.p6};
-  const KindFields fields =
-      allFields ? KindFields{{true, true, true, true, true, true}} : StoredFields(record.kind);
+  const std::array<bool, 6>& stored = RowFor(record.kind).stored;
   for (size_t i = 0; i < 6; ++i)
-    if (fields.p[i]) p_[i][slot] = values[i];
+    if (allFields || stored[i]) p_[i][slot] = values[i];
   text_[slot].assign(record.text);
   return true;
 }

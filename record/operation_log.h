@@ -1,8 +1,8 @@
 #pragma once
 // The design record: every drawing operation, in the order made. Eight
 // parallel arrays of 2002 slots (0 to 2001); records are slots 1 to
-// recordCount. The table of kinds is the one place that says which fields
-// a kind's writer stores.
+// recordCount. Which fields a kind's writer stores is said by the table of
+// kinds (record/kinds.h).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -41,15 +41,10 @@ struct OpRecord {
   int16_t kind = 0;
   int16_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0, p6 = 0;
   std::string text;
+
+  OpKind opKind() const { return static_cast<OpKind>(kind); }
   friend bool operator==(const OpRecord&, const OpRecord&) = default;
 };
-
-// Which of p1..p6 the writer of a kind stores (the others keep the slot's
-// earlier value). The text is always stored.
-struct KindFields {
-  bool p[6];
-};
-KindFields StoredFields(int16_t kind);
 
 class OperationLog {
  public:

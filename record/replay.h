@@ -15,13 +15,9 @@ class Program;
 // enters the line tool.
 [[noreturn]] void Redraw(Program& p);
 
-// One record drawn as replay draws it, with its pauses; `slot` is the
-// record's slot (the remaining count shown is recordCount - slot).
+// One record as replay draws it: the remaining count (recordCount - slot)
+// at row 1, column 25, the working variables copied, then the record's row
+// drawn with the replay's pauses and tones.
 void ReplayRecord(Program& p, int slot);
-
-// The aspect of an ellipse record: p5 / p6 as a single-precision value. A
-// divisor of 0 (only from an edited file) counts as 1, as the ellipse tool
-// raises a zero distance to 1.
-float EllipseAspect(int p5, int p6);
 
 }  // namespace velmora

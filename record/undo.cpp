@@ -27,7 +27,8 @@ void UndoOne(Program& p) {
 
 void RedrawAfterUndo(Program& p) {
   p.screen.ClearScreen();
-  p.screen.SetLogicalWindow(0, 0, 319, 199);
+  const layout::Rect& w = layout::kNormalWindow;
+  p.screen.SetLogicalWindow(w.left, w.top, w.right, w.bottom);
   p.screen.SetViewport(0, 0, p.profile.maxX, 199);
   p.ReplaySpeed = 1;
   Redraw(p);

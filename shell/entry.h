@@ -1,11 +1,17 @@
 #pragma once
-// Every place a flow of the program can start.
+// Every place a flow of the program can start, and every action a menu row
+// or a function key names. The entries table (shell/entries.cpp) maps each
+// to its flow.
 
 namespace velmora {
 
+class Program;
+
 enum class Entry {
-  LineKey,   // writes "line   " and starts the line loop
-  LineMenu,  // puts back the screen under the menu first
+  // The first menu's tools. A key entry writes the tool's name and starts
+  // its loop; a menu entry first puts back the screen under the menu.
+  LineKey,
+  LineMenu,
   LineLoop,  // the line loop alone (the end of a zoom)
   CircleKey,
   CircleMenu,
@@ -25,8 +31,28 @@ enum class Entry {
   SecondMenu,  // "NEXT MENU "
   Redraw,
   RedrawAfterUndo,
-  UndoOne,   // F10
-  UndoMany,  // "UNDO  F10" of the second menu
+  UndoOne,  // F10
+
+  // Actions that return to the flow they interrupted.
+  ColourChoiceKey,   // F5
+  ColourChoiceMenu,  // "COLOR   F5"
+  DotGrid,           // F7
+  ScreenColourKey,   // F9
+
+  // The second menu's items.
+  MirrorHorizontal,
+  MirrorVertical,
+  DoubleHorizontal,
+  DoubleVertical,
+  Copying,
+  Moving,
+  Animation,
+  SaveMovie,
+  LoadMovie,
+  About,
+  Zoom,
+  UndoMany,  // "UNDO  F10"
+  Quit,
 };
 
 // Thrown by Program::enter; the trampoline starts `entry`. Not an error:
@@ -34,5 +60,11 @@ enum class Entry {
 struct Transfer {
   Entry entry;
 };
+
+// Runs the flow of an entry (defined by the entries table). A flow that
+// replaces the running one never returns; an action that returns does.
+void RunEntry(Program& p, Entry entry);
+// Whether an entry is an action that returns.
+bool EntryReturns(Entry entry);
 
 }  // namespace velmora

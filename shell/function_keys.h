@@ -1,24 +1,29 @@
 #pragma once
-// The ten function keys: their bindings, and the actions that return to
-// the flow they interrupted (F5, F7, F9).
+// The ten function keys as a table of rows, and the dot grid of F7.
+#include <array>
+
+#include "shell/entry.h"
 
 namespace velmora {
 
 class Program;
 
+struct FunctionKeyRow {
+  int key;  // F1..F10
+  Entry entry;
+};
 // F1 line, F2 circle, F3 filled box, F4 box, F5 colour choice, F6 paint,
 // F7 dot grid, F8 ellipse, F9 screen colour step, F10 undo of the last
-// operation. Bound, not armed: the first pointer poll arms them.
+// operation.
+extern const std::array<FunctionKeyRow, 10> kFunctionKeyRows;
+
+// Binds each key to its entry, in key order. Bound, not armed: the first
+// pointer poll arms them. A key whose action returns runs it at the step
+// boundary where it fires; any other hands the flow over.
 void BindFunctionKeys(Program& p);
 
 // F7: a dot every 10 units across and down in the default colour (not
 // recorded), then one pointer poll; the interrupted flow goes on.
 void DotGrid(Program& p);
-
-// "COLOR   F5" and F5. Until the colour choice is built, one pointer poll.
-void ColourChoiceKey(Program& p);
-void ColourChoiceMenu(Program& p);
-// F9. Until the screen colour step is built, one pointer poll.
-void ScreenColourKey(Program& p);
 
 }  // namespace velmora

@@ -17,12 +17,14 @@ void PollPointer(Program& p) {
   MouseRegs& r = p.regs;
   r.fn = 3;
   p.mouse.CallMouse(r);
-  s.DrawBox(230, 1, 234, 7, p.CurrentColour);
-  s.FillBox(236, 1, 250, 7, p.PaintColour);
+  const layout::Rect& current = layout::kCurrentColourSwatch;
+  const layout::Rect& paint = layout::kPaintColourSwatch;
+  s.DrawBox(current.left, current.top, current.right, current.bottom, p.CurrentColour);
+  s.FillBox(paint.left, paint.top, paint.right, paint.bottom, p.PaintColour);
   for (int n = 1; n <= Keyboard::kFunctionKeys; ++n) p.keyboard.EnableFunctionKey(n);
   p.PointerX = static_cast<int16_t>(RawToLogicalX(r.x));
   if (r.buttons == 3) p.enter(Entry::RedrawAfterUndo);
-  if (p.PointerX < 6 && r.y < 6) {
+  if (p.PointerX < layout::kMenuCorner && r.y < layout::kMenuCorner) {
     // The menu's own actions transfer; only the colour choice comes back,
     // and then the poll is over.
     OpenFirstMenu(p);
@@ -38,7 +40,7 @@ void PollPointer(Program& p) {
   TrapDeferral crossShown = p.OneStep();
   s.PutBlock(p.PointerX - 3, r.y - 3, p.PointerCross, PutAction::Xor);
   s.MoveTextCursor(1, 1);
-  s.PrintFormatted("Menu x=###y=###Memo####", {p.PointerX, r.y, p.log.recordCount()}, true);
+  s.PrintFormatted(layout::kStatusFormat, {p.PointerX, r.y, p.log.recordCount()}, true);
   p.Hold();
   s.PutBlock(p.PointerX - 3, r.y - 3, p.PointerCross, PutAction::Xor);
 }

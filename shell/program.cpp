@@ -1,10 +1,6 @@
 #include "shell/program.h"
 
-#include "record/replay.h"
-#include "record/undo.h"
 #include "shell/startup.h"
-#include "tools/line_circle.h"
-#include "tools/rose.h"
 
 namespace velmora {
 
@@ -30,65 +26,40 @@ TrapDeferral Program::OneStep() {
   return TrapDeferral(keyboard);
 }
 
-namespace {
-
-// Starts the flow of an entry. Flows never return; one that did would
-// leave the program in the line tool.
-void Start(Program& p, Entry entry) {
-  switch (entry) {
-    case Entry::LineKey:
-      LineKey(p);
-    case Entry::LineMenu:
-      LineMenu(p);
-    case Entry::LineLoop:
-      LineLoop(p);
-    case Entry::CircleKey:
-      CircleKey(p);
-    case Entry::CircleMenu:
-      CircleMenu(p);
-    case Entry::RoseMenu:
-      RoseMenu(p);
-    case Entry::Display:
-      p.screen.ClearScreen();
-      Display(p);
-    case Entry::NewDesign:
-      p.screen.ClearScreen();
-      NewDesign(p);
-    case Entry::Redraw:
-      Redraw(p);
-    case Entry::RedrawAfterUndo:
-      RedrawAfterUndo(p);
-    case Entry::UndoOne:
-      UndoOne(p);
-    case Entry::UndoMany:
-      UndoMany(p);
-    // Tools still to come: their key entries start the line tool, their
-    // menu entries put back the screen under the menu first.
-    case Entry::EllipseKey:
-    case Entry::FillBoxKey:
-    case Entry::BoxKey:
-    case Entry::PaintKey:
-      LineKey(p);
-    case Entry::EllipseMenu:
-    case Entry::FillBoxMenu:
-    case Entry::BoxMenu:
-    case Entry::PaintMenu:
-    case Entry::TilingMenu:
-    case Entry::LetterMenu:
-    case Entry::SecondMenu:
-      LineMenu(p);
-  }
-  LineKey(p);
+void Program::Record(const OpRecord& record) {
+  TrapDeferral oneStep = OneStep();
+  DrawRecord(drawTarget(), record);
+  log.Append(record);
 }
 
-}  // namespace
+void Program::Record(const std::function<OpRecord()>& draw) {
+  TrapDeferral oneStep = OneStep();
+  log.Append(draw());
+}
+
+void Program::CopyWorkingVariables(const OpRecord& record) {
+  AnchorX = record.p1;
+  AnchorY = record.p2;
+  PointerX = record.p3;
+  regs.y = record.p4;
+  CurrentTile = record.text;
+}
+
+void Program::SetNormalView() {
+  const layout::Rect& w = layout::kNormalWindow;
+  screen.SetViewport(0, 0, profile.maxX, 199);
+  screen.SetLogicalWindow(w.left, w.top, w.right, w.bottom);
+}
 
 Program::RunResult Program::run() {
   try {
     Entry next = StartUp(*this);
     for (;;) {
       try {
-        Start(*this, next);
+        RunEntry(*this, next);
+        // A flow that ended (only an action that returns can) leaves the
+        // program in the line tool.
+        next = Entry::LineKey;
       } catch (const Transfer& transfer) {
         next = transfer.entry;
       }

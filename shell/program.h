@@ -2,11 +2,14 @@
 // The program's whole state, alive for the whole run, and its top: the
 // trampoline that starts each flow the running flow hands over to.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/platform.h"
+#include "record/kinds.h"
 #include "record/operation_log.h"
 #include "shell/entry.h"
+#include "shell/layout.h"
 
 namespace velmora {
 
@@ -36,10 +39,32 @@ class Program : public Platform {
 
   // Hands the flow over to an entry: nothing of the running flow is finished.
   [[noreturn]] void enter(Entry entry);
+  // Runs an action that returns (the colour choice, the dot grid, the
+  // screen colour step) here and now.
+  void call(Entry entry) { RunEntry(*this, entry); }
 
   // Runs a function key that is waiting, then holds the keys back: what is
   // drawn and recorded while the result lives is one step.
   [[nodiscard]] TrapDeferral OneStep();
+
+  // A tool's shape and its record as one step: the record is drawn by its
+  // kind's row (as replay draws it, without pauses) and appended, with no
+  // key taking effect in between.
+  void Record(const OpRecord& record);
+  // As Record, for a tool whose own steps draw the shape (the letter tool
+  // typing its text): `draw` runs and gives the record, which is appended.
+  void Record(const std::function<OpRecord()>& draw);
+
+  // The screen and block buffers records are drawn on, with this pacing.
+  DrawTarget drawTarget(Pacing* pacing = nullptr) {
+    return DrawTarget{screen, MainBlock, SecondBlock, profile.textCellWidth, pacing};
+  }
+  // Replay's working variables: the anchor from p1, p2, the pointer from
+  // p3, p4, the tile from the text.
+  void CopyWorkingVariables(const OpRecord& record);
+  // The normal view: the viewport of the whole screen, the window (0, 0)-
+  // (319, 199).
+  void SetNormalView();
 
   // --- state, global for the whole run -----------------------------------
   OperationLog log;
@@ -50,9 +75,7 @@ class Program : public Platform {
   int16_t CurrentColour = 0;
   int16_t PaintColour = 0;
   int16_t ButtonDelay = 0;
-  struct Rect {
-    int16_t left = 0, top = 0, right = 0, bottom = 0;
-  } MenuRect;
+  layout::Rect MenuRect{};
   int16_t AnchorX = 0;
   int16_t AnchorY = 0;
   int16_t MenuIndex = 0;
@@ -60,13 +83,17 @@ class Program : public Platform {
   int16_t EllipseDx = 0;
   int16_t EllipseDy = 0;
   int16_t EllipseRadius = 0;
+  int16_t ColourKeyCount = 0;
+  int16_t ColourKeyValue = 0;
+  int16_t SelectState = 0;
+  int16_t SpeedAnswer = 0;
   std::string CurrentTile;
 
   Block MenuBar{Block::kMaxWords};
   Block PointerCross{Block::kMaxWords};
   Block SelectionBar{Block::kMaxWords};
-  Block MainBlock{4501};
-  Block SecondBlock{3801};
+  Block MainBlock{layout::kMainBlockWords};
+  Block SecondBlock{layout::kSecondBlockWords};
 };
 
 }  // namespace velmora

@@ -125,11 +125,10 @@ Entry SetUpDisplay(Program& p, int choice) {
   s.ClearScreen();
   BindFunctionKeys(p);
   s.HideSoftKeys();
-  s.SetViewport(0, 0, p.profile.maxX, 199);
-  s.SetLogicalWindow(0, 0, 319, 199);
+  p.SetNormalView();
   p.CurrentColour = 1;
   p.PaintColour = 1;
-  p.MenuRect = {111, 44, 208, 156};
+  p.MenuRect = layout::kMenuRect;
   p.ButtonDelay = 30;
 
   if (!MouseDriverPresent(p)) {

@@ -13,7 +13,7 @@ inline void RestoreUnderMenu(Program& p) {
 }
 
 inline void WriteToolName(Program& p, std::string_view name) {
-  p.screen.MoveTextCursor(1, 33);
+  p.screen.MoveTextCursor(1, layout::kToolNameColumn);
   p.screen.PrintText(name, true);
 }
 

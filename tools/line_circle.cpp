@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "platform/rounding.h"
-#include "shell/pointer_poll.h"
+#include "record/records.h"
 #include "shell/program.h"
-#include "shell/tool_entry.h"
-#include "tools/anchor.h"
+#include "tools/two_button.h"
 
 namespace velmora {
 
@@ -15,64 +14,56 @@ int16_t RoundedDistance(int dx, int dy) {
   return RoundToInt16(std::sqrt(static_cast<long double>(squares)));
 }
 
+namespace {
+
+// A segment from the anchor to the pointer; the pointer becomes the anchor,
+// so a held right button draws a connected line.
+void DrawLineToPointer(Program& p) {
+  p.Record(records::Line(p.AnchorX, p.AnchorY, p.PointerX, p.regs.y, p.CurrentColour));
+  p.AnchorX = p.PointerX;
+  p.AnchorY = p.regs.y;
+}
+
+// A circle around the anchor through the pointer; the centre stays, so a
+// held right button draws concentric circles.
+void DrawCircleToPointer(Program& p) {
+  const int16_t radius = RoundedDistance(p.PointerX - p.AnchorX, p.regs.y - p.AnchorY);
+  p.Record(records::Circle(p.AnchorX, p.AnchorY, radius, p.CurrentColour));
+}
+
+using Tool = TwoButtonTool;
+using Pause = Tool::Pause;
+
+// The line's pause is ButtonDelay / 2 dots at (0, 0), 15 at start-up.
+constexpr Tool kLine = {"line   ",
+                        Tool::LeftPress::TrackThenDraw,
+                        DrawLineToPointer,
+                        {Pause::Length::HalfDelay, 0, 0, true}};
+constexpr Tool kCircle = {"circle ",
+                          Tool::LeftPress::DotInDefaultColour,
+                          DrawCircleToPointer,
+                          {Pause::Length::DelayPlusOne, 0, 1, false}};
+
+}  // namespace
+
 void LineKey(Program& p) {
-  WriteToolName(p, "line   ");
-  LineLoop(p);
+  RunToolKey(p, kLine);
 }
 
 void LineMenu(Program& p) {
-  RestoreUnderMenu(p);
-  LineKey(p);
+  RunToolMenu(p, kLine);
 }
 
 void LineLoop(Program& p) {
-  MouseRegs& r = p.regs;
-  for (;;) {
-    PollPointer(p);
-    if (r.buttons == 0) continue;
-    if (r.buttons == 1) {
-      // Follow the press without poll or clamping: the anchor and the
-      // pointer end at the release point.
-      do {
-        r.fn = 3;
-        p.mouse.CallMouse(r);
-        p.PointerX = static_cast<int16_t>(RawToLogicalX(r.x));
-        p.AnchorX = p.PointerX;
-        p.AnchorY = r.y;
-      } while (r.buttons == 1);
-    }
-    {
-      TrapDeferral oneStep = p.OneStep();
-      p.screen.DrawLine(p.AnchorX, p.AnchorY, p.PointerX, r.y, p.CurrentColour);
-      p.log.Append({static_cast<int16_t>(OpKind::Line), p.AnchorX, p.AnchorY, p.PointerX, r.y,
-                    p.CurrentColour, 0, ""});
-    }
-    p.AnchorX = p.PointerX;
-    p.AnchorY = r.y;
-    p.PixelPause(0, 0, RoundHalfEven(p.ButtonDelay / 2.0L), true);
-  }
+  RunToolLoop(p, kLine);
 }
 
 void CircleKey(Program& p) {
-  WriteToolName(p, "circle ");
-  MouseRegs& r = p.regs;
-  for (;;) {
-    // The centre's dot is in the default colour.
-    if (!PollForRightPress(p, p.screen.defaultColour())) continue;
-    const int16_t radius = RoundedDistance(p.PointerX - p.AnchorX, r.y - p.AnchorY);
-    {
-      TrapDeferral oneStep = p.OneStep();
-      p.screen.DrawCircle(p.AnchorX, p.AnchorY, radius, p.CurrentColour);
-      p.log.Append({static_cast<int16_t>(OpKind::Circle), p.AnchorX, p.AnchorY, radius,
-                    p.CurrentColour, 1, 0, ""});
-    }
-    p.PixelPause(0, 1, int64_t{p.ButtonDelay} + 1, false);
-  }
+  RunToolKey(p, kCircle);
 }
 
 void CircleMenu(Program& p) {
-  RestoreUnderMenu(p);
-  CircleKey(p);
+  RunToolMenu(p, kCircle);
 }
 
 }  // namespace velmora

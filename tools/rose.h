@@ -1,27 +1,12 @@
 #pragma once
-// The rose tool, and the renderer of rose curves r = R cos(N theta) that the
-// tool, the replay and the zoom share.
-#include <cstdint>
-#include <functional>
+// The rose tool: the left button sets the centre, the right button asks the
+// number of petals and draws a rose through the pointer.
 
 namespace velmora {
 
 class Program;
-class Screen;
 
 // Entered from the first menu ("ROSE      ").
 [[noreturn]] void RoseMenu(Program& p);
-
-// The points of the rose around (cx, cy), in order: for i = 0 to M (M = R x
-// 6.28318 rounded), A = R cos(N i / R) rounded, then the point (cx + A cos
-// (i / R), cy + A sin(i / R) x 0.8), each rounded, halves to even. Nothing
-// for R = 0.
-void RosePoints(int cx, int cy, int radius, int petals,
-                const std::function<void(int64_t x, int64_t y)>& point);
-
-// Draws the rose around (cx, cy): M = R x 6.28318 rounded, M + 1 points
-// joined by lines, the first point (cx + R, cy) first set in colour 2.
-// R = 0 draws the single start point in the colour.
-void RoseRenderer(Screen& screen, int cx, int cy, int radius, int colour, int petals);
 
 }  // namespace velmora

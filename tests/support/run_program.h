@@ -107,4 +107,21 @@ inline std::string InLineTool(const std::string& rest, int display = 1) {
   return "move 320 100\n" + ChooseDisplay(display) + rest;
 }
 
+// From a tool, the script lines that open the first menu in the corner,
+// move the highlight down to `item` (one item a pass) and choose it with the
+// left button; the tones are over when they end. The pointer is left at
+// x 4, y 2 + 10 * item.
+inline std::string ChooseMenuItem(int item) {
+  std::string lines = "move 4 2\nwait 40\n";
+  for (int i = 1; i <= item; ++i) lines += "move 4 " + std::to_string(2 + 10 * i) + "\nwait 15\n";
+  return lines + "press left\nwait 15\nrelease\nwait 500\n";
+}
+
+// The same through "NEXT MENU " to `item` of the second menu.
+inline std::string ChooseSecondMenuItem(int item) {
+  std::string lines = ChooseMenuItem(12);
+  for (int i = 1; i <= item; ++i) lines += "move 4 " + std::to_string(122 + 5 * i) + "\nwait 25\n";
+  return lines + "press left\nwait 25\nrelease\nwait 500\n";
+}
+
 }  // namespace velmora::support

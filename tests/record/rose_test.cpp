@@ -1,4 +1,4 @@
-#include "tools/rose.h"
+#include "record/rose.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,19 @@
+#include "blocks/copy_move.h"
+
+#include "shell/program.h"
+#include "shell/tool_entry.h"
+
+namespace velmora {
+
+// Not built yet: the line tool, after the screen under the menu is put back.
+void Copying(Program& p) {
+  RestoreUnderMenu(p);
+  p.enter(Entry::LineKey);
+}
+
+void Moving(Program& p) {
+  RestoreUnderMenu(p);
+  p.enter(Entry::LineKey);
+}
+
+}  // namespace velmora

@@ -1,0 +1,19 @@
+#include "blocks/doubling.h"
+
+#include "shell/program.h"
+#include "shell/tool_entry.h"
+
+namespace velmora {
+
+// Not built yet: the line tool, after the screen under the menu is put back.
+void DoubleHorizontal(Program& p) {
+  RestoreUnderMenu(p);
+  p.enter(Entry::LineKey);
+}
+
+void DoubleVertical(Program& p) {
+  RestoreUnderMenu(p);
+  p.enter(Entry::LineKey);
+}
+
+}  // namespace velmora

@@ -1,0 +1,19 @@
+#include "blocks/mirror.h"
+
+#include "shell/program.h"
+#include "shell/tool_entry.h"
+
+namespace velmora {
+
+// Not built yet: the line tool, after the screen under the menu is put back.
+void MirrorHorizontal(Program& p) {
+  RestoreUnderMenu(p);
+  p.enter(Entry::LineKey);
+}
+
+void MirrorVertical(Program& p) {
+  RestoreUnderMenu(p);
+  p.enter(Entry::LineKey);
+}
+
+}  // namespace velmora

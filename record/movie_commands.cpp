@@ -1,0 +1,19 @@
+#include "record/movie_commands.h"
+
+#include "shell/program.h"
+#include "shell/tool_entry.h"
+
+namespace velmora {
+
+// Not built yet: the line tool, after the screen under the menu is put back.
+void SaveMovie(Program& p) {
+  RestoreUnderMenu(p);
+  p.enter(Entry::LineKey);
+}
+
+void LoadMovie(Program& p) {
+  RestoreUnderMenu(p);
+  p.enter(Entry::LineKey);
+}
+
+}  // namespace velmora

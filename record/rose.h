@@ -1,0 +1,23 @@
+#pragma once
+// The renderer of rose curves r = R cos(N theta) that the rose tool, the
+// replay and the zoom share.
+#include <cstdint>
+#include <functional>
+
+namespace velmora {
+
+class Screen;
+
+// The points of the rose around (cx, cy), in order: for i = 0 to M (M = R x
+// 6.28318 rounded), A = R cos(N i / R) rounded, then the point (cx + A cos
+// (i / R), cy + A sin(i / R) x 0.8), each rounded, halves to even. Nothing
+// for R = 0.
+void RosePoints(int cx, int cy, int radius, int petals,
+                const std::function<void(int64_t x, int64_t y)>& point);
+
+// Draws the rose around (cx, cy): M = R x 6.28318 rounded, M + 1 points
+// joined by lines, the first point (cx + R, cy) first set in colour 2.
+// R = 0 draws the single start point in the colour.
+void RoseRenderer(Screen& screen, int cx, int cy, int radius, int colour, int petals);
+
+}  // namespace velmora
