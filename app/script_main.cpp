@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   host.setLogWriter([&program](const std::string& logPath) {
     return velmora::WriteLogFile(program.log, logPath);
   });
+  host.setMovieSource([&program] { return velmora::FormatMovie(program.log); });
   host.start();
   velmora::Program::RunResult result = velmora::Program::RunResult::Stopped;
   try {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/script/png_writer.h"
+#include "platform/png_file.h"
 #include "platform/timing.h"
 
 namespace velmora {
@@ -169,7 +169,7 @@ void ScriptHost::shot(const ScriptCommand& command) {
     frame.height = 200;
     frame.paletteSize = 2;
   }
-  if (!WriteIndexedPng(frame, command.file))
+  if (!WritePngFile(command.file, frame, movieSource_ ? movieSource_() : std::string()))
     fail(command, "cannot write " + Printable(command.file, 200));
 }
 

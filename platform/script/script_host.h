@@ -38,6 +38,10 @@ class ScriptHost : public Host {
   explicit ScriptHost(Script script, bool mousePresent = true);
 
   void setLogWriter(LogWriter writer) { logWriter_ = std::move(writer); }
+  // The design as a movie file, carried by every shot; without one shots
+  // carry none.
+  using MovieSource = std::function<std::string()>;
+  void setMovieSource(MovieSource source) { movieSource_ = std::move(source); }
 
   // Replays the session before the script; `name` is for messages. Its
   // mouse driver replaces the one given to the constructor.
@@ -100,6 +104,7 @@ class ScriptHost : public Host {
   std::string replayName_;
   bool replaying_ = false;
   LogWriter logWriter_;
+  MovieSource movieSource_;
 
   bool started_ = false;
   bool ended_ = false;
