@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/screenshot.h"
+#include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_view.h"
 #include "platform/timing.h"
@@ -143,17 +144,25 @@ void StartVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError{SDL_GetError()};
     return;
   }
-  std::vector<const char*> drivers;
-  if (Asked("DISPLAY")) drivers.push_back("x11");
-  if (Asked("WAYLAND_DISPLAY")) drivers.push_back("wayland");
-  if (drivers.empty()) throw SdlError{"no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
+  struct Driver {
+    const char* name;
+    const char* variable;  // names the display
+    const char* what;
+  };
+  static constexpr Driver kDrivers[] = {{"x11", "DISPLAY", "X display"},
+                                        {"wayland", "WAYLAND_DISPLAY", "Wayland display"}};
   std::string errors;
-  for (const char* driver : drivers) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  bool named = false;
+  for (const Driver& driver : kDrivers) {
+    if (!Asked(driver.variable)) continue;
+    named = true;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
     if (!errors.empty()) errors += "; ";
-    errors += SDL_GetError();
+    errors += std::string("no ") + driver.what + " at " + std::getenv(driver.variable) + " (" +
+              SDL_GetError() + ")";
   }
+  if (!named) throw SdlError{"no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
   throw SdlError{errors};
 }
 
@@ -213,6 +222,7 @@ SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)) {
 
   SDL_StartTextInput();
   focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  windowManager_ = HasWindowManager(window_);
   if (options_.fullscreen) toggleFullscreen();
   updateTitle();
   view_->draw(presented_);  // black until the program shows something
@@ -524,7 +534,22 @@ void SdlHost::setCaptured(bool captured) {
 
 void SdlHost::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (windowManager_) {
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else if (fullscreen_) {
+    // No one to ask: cover the display with a window without a frame.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    SDL_Rect bounds{0, 0, windowed_.width, windowed_.height};
+    SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+  }
   updateKeyboardGrab();
   view_->invalidate();
 }

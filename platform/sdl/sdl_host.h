@@ -18,6 +18,7 @@
 
 #include "platform/aspect_image.h"
 #include "platform/host.h"
+#include "platform/window_geometry.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -112,6 +113,8 @@ class SdlHost : public Host {
 
   bool closed_ = false;
   bool fullscreen_ = false;
+  bool windowManager_ = true;
+  PictureRect windowed_;  // where the window was before full screen, without a window manager
   bool focused_ = false;
   std::string title_;
   int display_ = 0;  // 0 none yet (the title screen), 1..3 the display shown
