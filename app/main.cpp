@@ -26,6 +26,11 @@ namespace {
 // signal ends the program at once.
 volatile std::sig_atomic_t stopSignal = 0;
 
+// The program while it runs, for the one other way out: a library that
+// ends the process itself (Xlib exits when the window is destroyed under
+// it or the display goes away). The design is kept then too.
+const velmora::Program* runningProgram = nullptr;
+
 extern "C" void OnStopSignal(int signal) {
   stopSignal = signal;
   std::signal(signal, SIG_DFL);
@@ -75,6 +80,12 @@ void KeepDesign(const velmora::Program& program) {
   } else {
     std::cerr << "velmora: the design could not be kept: " << error << "\n";
   }
+}
+
+void KeepDesignAtExit() {
+  const velmora::Program* program = runningProgram;
+  runningProgram = nullptr;
+  if (program != nullptr) KeepDesign(*program);
 }
 
 }  // namespace
@@ -148,11 +159,14 @@ int main(int argc, char** argv) {
   // (Set here: the window exists before the program it shows.)
   window->setMovieSource([&program] { return velmora::FormatMovie(program.log); });
 
+  runningProgram = &program;
+  std::atexit(KeepDesignAtExit);
   try {
     program.run();
   } catch (const velmora::HostShutdown&) {
     // The program's top lets nothing else out; this is only a safety net.
   }
+  runningProgram = nullptr;
   if (recorder && !recorder->finish()) {
     std::cerr << "velmora: the recording " << recordPath << " could not be written whole\n";
   }
