@@ -3,12 +3,49 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdint>
+
 #ifdef VELMORA_HAVE_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
 namespace velmora {
+
+void SetWindowIcon(SDL_Window* window) {
+  // A box, a line and a filled box in the four-colour display's colours,
+  // as in data/velmora.svg, two pixels a dot.
+  static constexpr const char* kArt[16] = {
+      "................", ".WWWWWWW......C.", ".W.....W.....C..", ".W.....W....C...",
+      ".W.....W...C....", ".W.....W..C.....", ".WWWWWWW.C......", "........C.......",
+      ".......C........", "......C..MMMMMM.", ".....C...MMMMMM.", "....C....MMMMMM.",
+      "...C.....MMMMMM.", "..C......MMMMMM.", ".C.......MMMMMM.", "................",
+  };
+  constexpr int kScale = 2, kSize = 16 * kScale;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGB888);
+  if (icon == nullptr) return;
+  for (int y = 0; y < kSize; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch);
+    for (int x = 0; x < kSize; ++x) {
+      switch (kArt[y / kScale][x / kScale]) {
+        case 'W':
+          row[x] = 0xFFFFFF;
+          break;
+        case 'M':
+          row[x] = 0xFF55FF;
+          break;
+        case 'C':
+          row[x] = 0x55FFFF;
+          break;
+        default:
+          row[x] = 0x000000;
+          break;
+      }
+    }
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 
 bool HasWindowManager(SDL_Window* window) {
 #ifdef VELMORA_HAVE_X11

@@ -10,4 +10,7 @@ namespace velmora {
 // told (other window systems, or a build without X).
 bool HasWindowManager(SDL_Window* window);
 
+// Gives the window the program's icon (the one in data/velmora.svg).
+void SetWindowIcon(SDL_Window* window);
+
 }  // namespace velmora

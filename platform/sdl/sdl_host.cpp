@@ -192,6 +192,7 @@ SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)) {
                          first.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) throw SdlError{SDL_GetError()};
     SDL_SetWindowMinimumSize(window_, 160, 120);
+    SetWindowIcon(window_);
     int points = 0, pixels = 0, unused = 0;
     SDL_GetWindowSize(window_, &points, &unused);
     SDL_GetWindowSizeInPixels(window_, &pixels, &unused);
