@@ -69,9 +69,11 @@ class Host {
   virtual void wait(std::chrono::microseconds duration) = 0;
 
   // Called by the pointer poll while the pointer cross is on the screen:
-  // shows the screen and gives the user a moment (a few milliseconds at
-  // most; the SDL host returns early on input), so that the cross is seen
-  // and an idle program sleeps here.
+  // shows the screen and gives the user a moment, so that the cross is
+  // seen and a waiting program sleeps here. Returns early on input; at
+  // most a few tens of milliseconds (the SDL host waits 15 ms, 50 ms once
+  // the user has left the mouse and keys alone), no time on the script
+  // host's clock but 1 ms.
   virtual void hold() = 0;
 };
 
