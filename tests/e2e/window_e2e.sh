@@ -20,6 +20,9 @@ for tool in Xvfb xdotool python3; do
 done
 [ -x "$VELMORA" ] || { echo "skipped: $VELMORA was not built"; exit 77; }
 
+# Under the sanitizers, leaks in the desktop libraries are theirs.
+export LSAN_OPTIONS="suppressions=$HERE/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e-$CASE.XXXXXX")
 XVFB_PID=""
 VELMORA_PID=""
