@@ -2,20 +2,13 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace velmora {
 namespace {
 
-// About an eighth of full scale: clearly heard, never harsh.
-constexpr double kAmplitude = 4000;
-// Ramps at each end of a tone (or a quarter of a shorter tone).
-constexpr double kRampSeconds = 0.003;
 // A device buffer of this many samples is a little over 10 ms at 48 kHz.
 constexpr int kWantedBufferSamples = 512;
-constexpr double kLowestHz = 20;
-constexpr double kHighestHz = 20000;
 
 }  // namespace
 
@@ -36,7 +29,7 @@ SdlSpeaker::SdlSpeaker() {
   }
   rate_ = have.freq > 0 ? have.freq : want.freq;
   bufferSamples_ = have.samples;
-  rampSamples_ = std::max(1, static_cast<int>(std::lround(rate_ * kRampSeconds)));
+  wave_ = std::make_unique<ToneWave>(rate_);
   SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -46,21 +39,13 @@ SdlSpeaker::~SdlSpeaker() {
 
 void SdlSpeaker::play(double frequencyHz, std::chrono::microseconds length) {
   if (device_ == 0 || length.count() <= 0) return;
-  Tone tone;
-  tone.samples = (length.count() * rate_ + 500000) / 1000000;
-  if (frequencyHz >= kLowestHz && frequencyHz <= std::min(kHighestHz, rate_ / 2.0)) {
-    tone.step = frequencyHz / rate_;
-  }
-  tone.requestedAt = SDL_GetPerformanceCounter();
   SDL_LockAudioDevice(device_);
   // The program waits out each tone, so more than a second queued means
   // the device has stalled: start afresh rather than play old tones late.
-  if (queuedSamples_ > rate_) {
-    queue_.clear();
-    queuedSamples_ = 0;
-  }
-  queue_.push_back(tone);
-  queuedSamples_ += tone.samples;
+  if (wave_->pending() > rate_) wave_->clear();
+  wave_->add(frequencyHz, length);
+  requestedAt_ = SDL_GetPerformanceCounter();
+  started_ = false;
   SDL_UnlockAudioDevice(device_);
 }
 
@@ -69,44 +54,17 @@ std::chrono::microseconds SdlSpeaker::lastLatency() const {
 }
 
 void SdlSpeaker::Fill(void* self, uint8_t* stream, int bytes) {
-  static_cast<SdlSpeaker*>(self)->fill(reinterpret_cast<int16_t*>(stream),
-                                       bytes / static_cast<int>(sizeof(int16_t)));
-}
-
-void SdlSpeaker::fill(int16_t* out, int count) {
-  int i = 0;
-  while (i < count) {
-    if (queue_.empty()) {
-      std::fill(out + i, out + count, int16_t{0});
-      return;
-    }
-    Tone& tone = queue_.front();
-    if (tone.done == 0) {
-      const uint64_t now = SDL_GetPerformanceCounter();
-      const double waited =
-          static_cast<double>(now - tone.requestedAt) / SDL_GetPerformanceFrequency();
-      const double buffer = static_cast<double>(count) / rate_;
-      lastLatencyUs_ = static_cast<int64_t>(std::lround((waited + buffer) * 1e6));
-    }
-    const int64_t ramp = std::min<int64_t>(rampSamples_, std::max<int64_t>(tone.samples / 4, 1));
-    for (; i < count && tone.done < tone.samples; ++i, ++tone.done) {
-      if (tone.step == 0) {
-        out[i] = 0;
-        continue;
-      }
-      const int64_t fromEnd = tone.samples - 1 - tone.done;
-      const double envelope = std::min(
-          {1.0, static_cast<double>(tone.done) / ramp, static_cast<double>(fromEnd) / ramp});
-      const double level = phase_ < 0.5 ? kAmplitude : -kAmplitude;
-      out[i] = static_cast<int16_t>(std::lround(level * envelope));
-      phase_ += tone.step;
-      if (phase_ >= 1) phase_ -= 1;
-    }
-    if (tone.done >= tone.samples) {
-      queuedSamples_ -= tone.samples;
-      queue_.pop_front();
-      phase_ = 0;
-    }
+  auto& speaker = *static_cast<SdlSpeaker*>(self);
+  const int count = bytes / static_cast<int>(sizeof(int16_t));
+  const int began = speaker.wave_->fill(reinterpret_cast<int16_t*>(stream), count);
+  // The program waits out each tone, so a tone that begins here is the
+  // one asked for last.
+  if (!speaker.started_ && began >= 0) {
+    const double waited = static_cast<double>(SDL_GetPerformanceCounter() - speaker.requestedAt_) /
+                          static_cast<double>(SDL_GetPerformanceFrequency());
+    const double buffer = static_cast<double>(count) / speaker.rate_;
+    speaker.lastLatencyUs_ = std::llround((waited + buffer) * 1e6);
+    speaker.started_ = true;
   }
 }
 
