@@ -371,7 +371,7 @@ TEST(RenderCli, LintReportsEachProblemWithLineAndColumn) {
       {"1,2,3,4,1,6,\"a\"b\",6\r\n", "", 0, "M.ANH:1:15: warning: a text holding a double quote\n"},
       {"1,2,3,4,1,6,\"\",1\r\n\x1ajunk", "", 0,
        "M.ANH:2:1: warning: bytes after a byte 26 (not read)\n"},
-      {long2001, "", 0, "M.ANH:2001:1: warning: 1 lines beyond the 2000 records left out\n"},
+      {long2001, "", 0, "M.ANH:2001:1: warning: 1 line beyond the 2000 records left out\n"},
       {"400,10,20,-3,1,0,\"\",1\r\n", "", 0,
        "M.ANH:1:1: warning: x 400 off the screen (0..319)\n"
        "M.ANH:1:11: warning: y -3 off the screen (0..199)\n"},
