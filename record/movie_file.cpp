@@ -108,21 +108,30 @@ class MovieReader {
   // The source had more bytes after the byte 26.
   bool bytesAfterEof() const { return afterEof_; }
   void noteBytesAfterEof() {
-    problem(eofLine_, eofColumn_, "bytes after a byte 26 (not read)", true);
+    problem(eofLine_, eofColumn_, "bytes after a byte 26 (not read)", true, true);
   }
 
   void failed() {
     result_.records.clear();
     result_.readFailed = true;
-    problem(result_.lines + 1, 1, "the file could not be read", false);
+    problem(result_.lines + 1, 1, "the file could not be read", false, true);
+  }
+
+  static std::string Count(int64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
   }
 
   MovieReadResult finish() {
+    if (result_.problemsLeftOut > 0) {
+      problem(result_.lines, 1,
+              Count(result_.problemsLeftOut, "more problem", "more problems") + " not listed",
+              false, true);
+    }
     if (result_.linesLeftOut > 0) {
       problem(firstLeftOut_, 1,
-              std::to_string(result_.linesLeftOut) + " lines beyond the " +
+              Count(result_.linesLeftOut, "line", "lines") + " beyond the " +
                   std::to_string(maxRecords_) + " records left out",
-              true);
+              true, true);
     }
     return std::move(result_);
   }
@@ -144,7 +153,15 @@ class MovieReader {
     lastByte_ = 0;
   }
 
-  void problem(int lineNumber, size_t column, std::string message, bool warning) {
+  // At most kMaxMovieProblems are listed; the rest are counted (a file of
+  // binary bytes has a problem on nearly every line). The notes on the
+  // whole file are always listed.
+  void problem(int lineNumber, size_t column, std::string message, bool warning,
+               bool always = false) {
+    if (!always && result_.problems.size() >= kMaxMovieProblems) {
+      ++result_.problemsLeftOut;
+      return;
+    }
     result_.problems.push_back({lineNumber, static_cast<int>(column), std::move(message), warning});
   }
 
@@ -173,6 +190,7 @@ class MovieReader {
   }
 
   void parse(int number, std::string_view text) {
+    if (parseWritten(text)) return;
     if (text.empty()) {
       problem(number, 1, "empty line", false);
       return;
@@ -221,6 +239,46 @@ class MovieReader {
     }
     record.text.assign(inner);
     result_.records.push_back(std::move(record));
+  }
+
+  // The lines the writer makes: plain numbers, one comma after each, a
+  // text without a double quote. Anything else (even if it is good) is left
+  // to the full rules of parse().
+  bool parseWritten(std::string_view text) {
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    OpRecord record;
+    int16_t* fields[6] = {&record.p1, &record.p2, &record.p3, &record.p4, &record.p5, &record.p6};
+    // A number ends at the first byte that is not a digit, which must be
+    // `stop` (a comma, or the end for the kind).
+    auto plainNumber = [&](int16_t& value, char stop) {
+      const bool negative = at < end && *at == '-';
+      if (negative) ++at;
+      const char* digits = at;
+      int32_t magnitude = 0;
+      while (at < end && *at >= '0' && *at <= '9' && at - digits < 5) {
+        magnitude = magnitude * 10 + (*at++ - '0');
+      }
+      if (at == digits || (stop == 0 ? at != end : (at == end || *at != stop))) return false;
+      const int32_t v = negative ? -magnitude : magnitude;
+      if (v < -32768 || v > 32767) return false;
+      value = static_cast<int16_t>(v);
+      return true;
+    };
+    for (int16_t* field : fields) {
+      if (!plainNumber(*field, ',')) return false;
+      ++at;
+    }
+    const char* last = static_cast<const char*>(memrchr(at, ',', end - at));
+    if (last == nullptr || last - at < 2 || *at != '"' || last[-1] != '"') return false;
+    const char* textStart = at + 1;
+    const size_t textLength = static_cast<size_t>(last - 1 - textStart);
+    if (std::memchr(textStart, '"', textLength) != nullptr) return false;
+    at = last + 1;
+    if (!plainNumber(record.kind, 0)) return false;
+    record.text.assign(textStart, textLength);
+    result_.records.push_back(std::move(record));
+    return true;
   }
 
   bool number16(int number, std::string_view text, size_t from, size_t to, int16_t& value) {

@@ -53,6 +53,7 @@ struct MovieReadResult {
   std::vector<OpRecord> records;  // the good lines, in order, at most maxRecords
   std::vector<MovieProblem> problems;
   int linesLeftOut = 0;     // lines after the records had filled maxRecords
+  int problemsLeftOut = 0;  // problems beyond kMaxMovieProblems, counted only
   bool readFailed = false;  // the source failed: records is then empty
   int lines = 0;            // lines seen before the end
 };
@@ -60,6 +61,9 @@ struct MovieReadResult {
 // A line longer than this (a text of some 4,000 bytes) is reported and
 // skipped without being held.
 inline constexpr std::size_t kMaxMovieLineBytes = 4096;
+// Problems listed at most; the notes on the whole file (bytes after a byte
+// 26, lines left out, more problems, a failed read) come on top.
+inline constexpr std::size_t kMaxMovieProblems = 1000;
 
 MovieReadResult ReadMovie(ByteSource& source, int maxRecords = OperationLog::kCapacity);
 MovieReadResult ReadMovieBytes(std::string_view bytes, int maxRecords = OperationLog::kCapacity);

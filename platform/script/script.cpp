@@ -172,6 +172,13 @@ bool ParseLine(std::string_view raw, std::string_view line, ScriptCommand& cmd,
       message = std::string(word) + " needs a file name";
       return false;
     }
+    // A control byte (a stray CR, a NUL) would name a file other than the
+    // one the line shows, or none at all.
+    if (std::any_of(rest.begin(), rest.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; })) {
+      message = std::string(word) + ": the file name holds a control character";
+      return false;
+    }
     cmd.file = std::string(rest);
     return true;
   }

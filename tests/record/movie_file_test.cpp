@@ -192,7 +192,7 @@ TEST(MovieReader, StopsAddingAtCapacityAndCountsTheRest) {
   EXPECT_EQ(full.records.back().p6, 2000);
   EXPECT_EQ(full.linesLeftOut, 1);
   EXPECT_EQ(full.problems,
-            (std::vector{Warning(2001, 1, "1 lines beyond the 2000 records left out")}));
+            (std::vector{Warning(2001, 1, "1 line beyond the 2000 records left out")}));
 
   // A log that already holds 1995 records has room for 5; bad lines beyond
   // the room are only counted.
@@ -249,6 +249,16 @@ TEST(MovieReader, HugeInputsGiveBoundedResults) {
   EXPECT_EQ(c.records.size(), 2000u);
   EXPECT_EQ(c.linesLeftOut, 98000);
   EXPECT_EQ(c.lines, 100000);
+
+  // 10 MB of short bad lines: the list of problems stays bounded too.
+  GeneratedSource junk(10u << 20, [](size_t i) { return i % 50 == 49 ? '\n' : 'q'; });
+  MovieReadResult d = ReadMovie(junk);
+  EXPECT_TRUE(d.records.empty());
+  EXPECT_EQ(d.problems.size(), kMaxMovieProblems + 1);
+  // One problem a line, and the warning about the LF alone on the first.
+  const int beyond = d.lines + 1 - static_cast<int>(kMaxMovieProblems);
+  EXPECT_EQ(d.problemsLeftOut, beyond);
+  EXPECT_EQ(d.problems.back().message, std::to_string(beyond) + " more problems not listed");
 }
 
 TEST(MovieReader, AFailedReadAddsNothing) {
