@@ -220,6 +220,30 @@ case $CASE in
     [ "$(records)" = 1 ] || fail "SIGTERM kept $(records) records"
     ;;
 
+  quit_keeps_design)
+    start_xvfb
+    start_velmora --seamless
+    choose_display
+    click_at 300 300 1
+    click_at 700 500 3
+    # The first menu in the corner, down to NEXT MENU, then down the second
+    # menu to QUIT: one item a step, as a hand moves (driver y to window y
+    # at 960/200 a position).
+    to_driver() { xdotool mousemove --window "$WINDOW" $(( $1 * 2 )) $(( ($2 * 24 + 4) / 5 )); sleep 0.06; }
+    to_driver 4 2; sleep 0.2
+    for i in $(seq 12); do to_driver 4 $(( 2 + 10 * i )); done
+    xdotool click 1; sleep 0.8
+    for i in $(seq 12); do to_driver 4 $(( 122 + 5 * i )); done
+    xdotool click 1
+    for _ in $(seq 50); do kill -0 "$VELMORA_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$VELMORA_PID" 2>/dev/null && fail "QUIT did not end the program"
+    wait "$VELMORA_PID"; status=$?; VELMORA_PID=""
+    [ "$status" = 0 ] || fail "exit status $status after QUIT"
+    [ "$(records)" = 2 ] || fail "QUIT kept $(records) records"
+    "$SCRIPT" --replay s.rec > replay.out 2>&1 || fail "replay: $(cat replay.out)"
+    grep -q "program ended in the replay" replay.out || fail "the replay did not end in QUIT: $(cat replay.out)"
+    ;;
+
   no_display)
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$VELMORA" 2>&1); status=$?
     [ "$status" = 1 ] || fail "exit status $status without a display"
