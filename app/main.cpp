@@ -1,6 +1,9 @@
 // velmora: the program in a desktop window.
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -131,6 +134,17 @@ int main(int argc, char** argv) {
     } else {
       return BadUse("unknown option '" + std::string(arg) + "'");
     }
+  }
+
+  // A recording that cannot be written is said before any window opens.
+  if (!recordPath.empty()) {
+    std::FILE* probe = std::fopen(recordPath.c_str(), "w");
+    if (probe == nullptr) {
+      std::cerr << "velmora: cannot record into " << recordPath << ": " << std::strerror(errno)
+                << "\n";
+      return 1;
+    }
+    std::fclose(probe);
   }
 
   std::signal(SIGINT, OnStopSignal);
