@@ -23,10 +23,11 @@
 
 namespace {
 
-// The one piece of process-wide state: a signal handler can only reach a
-// flag. SIGINT and SIGTERM set it; the host stops the program at its next
-// call, so the design is kept as when the window is closed. A second
-// signal ends the program at once.
+// The process's own state, two pieces for the ways out that cannot reach
+// main's objects. A signal handler can only reach a flag: SIGINT and
+// SIGTERM set it, the host stops the program at its next call, and the
+// design is kept as when the window is closed. A second signal ends the
+// program at once.
 volatile std::sig_atomic_t stopSignal = 0;
 
 // The program while it runs, for the one other way out: a library that
