@@ -47,6 +47,17 @@ class Host {
   // Whether a mouse driver is there at all (asked once, at start-up).
   virtual bool mousePresent() const = 0;
 
+  // The driver's mickey ratio: mickeys of mouse motion per 8 positions,
+  // horizontally and vertically (8 and 16 after a reset). Called by the
+  // mouse driver when the program resets it and when it sets the ratio. A
+  // host that counts the mouse's relative motion moves the position by
+  // mickeys * 8 / ratio; one that maps the pointer absolutely ignores it.
+  // Never blocks and takes no time.
+  virtual void setMickeyRatio(int mickeysPer8X, int mickeysPer8Y) {
+    (void)mickeysPer8X;
+    (void)mickeysPer8Y;
+  }
+
   // The next key event, or nothing. Never blocks and takes no time.
   virtual std::optional<KeyEvent> key() = 0;
 
@@ -58,9 +69,11 @@ class Host {
   virtual void wait(std::chrono::microseconds duration) = 0;
 
   // Called by the pointer poll while the pointer cross is on the screen:
-  // shows the screen and gives the user a moment (a few milliseconds at
-  // most; the SDL host returns early on input), so that the cross is seen
-  // and an idle program sleeps here.
+  // shows the screen and gives the user a moment, so that the cross is
+  // seen and a waiting program sleeps here. Returns early on input; at
+  // most a few tens of milliseconds (the SDL host waits 15 ms, 50 ms once
+  // the user has left the mouse and keys alone), no time on the script
+  // host's clock but 1 ms.
   virtual void hold() = 0;
 };
 

@@ -147,7 +147,13 @@ std::string Keyboard::InputLine(std::string_view prompt) {
         while (!line.empty()) eraseLast();
         break;
       case KeyEvent::Kind::Enter:
-        screen_.PrintText("", true);
+        // The next row; on the last one the cursor goes back to its start
+        // instead, so that Enter never scrolls away a picture the line was
+        // typed on (writing the line again, as replay does, would not).
+        if (screen_.cursorRow() < Screen::kTextRows)
+          screen_.PrintText("", true);
+        else
+          screen_.MoveTextCursor(Screen::kTextRows, 1);
         return line;
       case KeyEvent::Kind::Function:
         break;  // untrapped function keys are not part of a line

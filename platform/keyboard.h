@@ -36,7 +36,8 @@ class Keyboard : public StepHook {
   // characters: "\0" and the scan code (F1 is "\0;", F10 "\0D").
   std::string ReadKey();
   // Writes the prompt at the text cursor, echoes the typed line (Backspace
-  // edits, Escape clears), ends on Enter and moves to the next row. Function
+  // edits, Escape clears), ends on Enter and moves to the next row (on the
+  // last row, to its start: Enter does not scroll the screen). Function
   // keys pressed meanwhile take effect after Enter.
   std::string InputLine(std::string_view prompt);
   // InputLine until the line is a 16-bit integer ("Redo from start"

@@ -15,6 +15,7 @@ void MouseDriver::CallMouse(int16_t& fn, int16_t& buttons, int16_t& x, int16_t& 
       buttons = 2;
       ratioX_ = 8;
       ratioY_ = 16;
+      host_.setMickeyRatio(ratioX_, ratioY_);
       return;
     case 3: {  // buttons and position in the 640 by 200 virtual screen
       const MouseState state = host_.mouse();
@@ -28,6 +29,7 @@ void MouseDriver::CallMouse(int16_t& fn, int16_t& buttons, int16_t& x, int16_t& 
     case 15:  // mickeys per 8 pixels
       ratioX_ = x;
       ratioY_ = y;
+      host_.setMickeyRatio(ratioX_, ratioY_);
       return;
     default:  // no other function is used; the registers are left alone
       return;

@@ -34,8 +34,8 @@ class MouseDriver {
   Host& host_;
   Screen& screen_;
   StepHook& step_;
-  // Mickeys per 8 pixels. The host pointer is absolute, so the ratio is
-  // kept but does not change where the pointer is.
+  // Mickeys per 8 pixels, as the host is told them: a host that counts
+  // relative motion moves the pointer by them.
   int16_t ratioX_ = 8;
   int16_t ratioY_ = 16;
 };

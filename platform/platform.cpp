@@ -1,10 +1,7 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/timing.h"
@@ -13,6 +10,7 @@ namespace velmora {
 
 Platform::Platform(Host& h) : host(h), keyboard(h, screen), mouse(h, screen, keyboard) {
   screen.setStepHook(&keyboard);
+  files.setStepHook(&keyboard);
   if (host.mousePresent()) memory.InstallMouseDriver();
 }
 
@@ -23,48 +21,9 @@ bool Platform::PlayTone(double frequencyHz, double ticks) {
   return true;
 }
 
-namespace {
-
-bool MatchFrom(std::string_view pattern, std::string_view name) {
-  // Iterative glob with one backtrack point: '*' any run, '?' one character.
-  size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || std::toupper(static_cast<unsigned char>(pattern[p])) ==
-                                         std::toupper(static_cast<unsigned char>(name[n])))) {
-      ++p;
-      ++n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-}  // namespace
-
-bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  if (pattern == "*.*") return true;
-  return MatchFrom(pattern, name);
-}
-
 bool Platform::ListFiles(std::string_view pattern) {
-  keyboard.step();
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
-    const std::string name = entry.path().filename().string();
-    if (MatchesPattern(pattern, name)) names.push_back(name);
-  }
-  if (error || names.empty()) return false;
-  std::sort(names.begin(), names.end());
+  if (!files.List(pattern, names)) return false;
   // Names in columns of 13 characters (an 8.3 name and a gap), as many as
   // fit the row.
   constexpr int kColumnWidth = 13;

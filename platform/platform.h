@@ -1,10 +1,11 @@
 #pragma once
 // The platform layer: the services the program runs on, over one Host.
 // Screen, keyboard (with the function-key traps), mouse driver, speaker,
-// file listing, low memory and the end of the program.
+// files and their listing, low memory and the end of the program.
 #include <chrono>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/low_memory.h"
@@ -27,13 +28,14 @@ class Platform {
   Keyboard keyboard;
   MouseDriver mouse;
   LowMemory memory;
+  Files files;
 
   // Sounds the speaker; the flow waits for the tone (ticks of 1/18.2 s,
   // fractions allowed).
   bool PlayTone(double frequencyHz, double ticks);
   // Writes the names in the current directory that match the DOS pattern
-  // (e.g. "*.ANH", any case) from the text cursor on, several to a row. No
-  // match fails and writes nothing.
+  // (e.g. "*.ANH", any case) from the text cursor on, sorted, several to a
+  // row. No match fails and writes nothing.
   bool ListFiles(std::string_view pattern);
   uint8_t PeekByte(uint16_t segment, uint16_t offset);
   [[noreturn]] void EndProgram();
@@ -48,10 +50,5 @@ class Platform {
   // An empty counting loop of `steps` passes: one wait.
   void EmptyCount(int64_t steps);
 };
-
-// DOS-style name matching: '*' any run, '?' any one character, without
-// regard to case; a pattern without '.' does not match names with one
-// ("*" matches names without an extension, "*.*" every name).
-bool MatchesPattern(std::string_view pattern, std::string_view name);
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
 #pragma once
 // Where things stand on the screen: the pop-up menus' rectangle and the
 // area saved under it, the highlight rows, the status line's fields and
-// swatches, the normal view, the sizes of the block buffers. Every other
+// swatches, the choosing strips of the colour, paint and tiling tools, the
+// normal view, the sizes of the block buffers. Every other
 // file takes these numbers from here. Logical coordinates; text rows and
 // columns count from 1.
 #include <cstdint>
@@ -44,6 +45,23 @@ inline constexpr int kToolNameColumn = 33;
 inline constexpr int kRemainingCountColumn = 25;  // replay
 inline constexpr int kLoadCountColumn = 22;       // loading a movie file
 inline constexpr int kMenuCorner = 6;             // x and y below this open the first menu
+
+// The strips across the top of the colour choice, the paint tool and the
+// tiling tool. Swatch k is the filled box (20k, 0)-(20k + 18, 7); the
+// selection bar (21 x 3) marks the pointer's column below it, at y 10. A
+// finished choice clears the strip only to x 310.
+inline constexpr int kSwatchPitch = 20;
+inline constexpr int kSwatchWidth = 18;  // right minus left
+inline constexpr Rect kStripRow = {0, 0, 319, 7};
+inline constexpr int kStripClearRight = 310;
+inline constexpr int kSelectionBarY = 10;
+// The tiling tool's sample box k: outline (25k, 0)-(25k + 20, 7). The
+// pointer is held in 5..210 while choosing and the bar stands 4 to its left.
+inline constexpr int kTileSamplePitch = 25;
+inline constexpr int kTileSampleWidth = 20;  // right minus left
+inline constexpr int kTileChoiceLeft = 5;
+inline constexpr int kTileChoiceRight = 210;
+inline constexpr int kTileBarOffset = -4;
 
 // The normal view: the logical window the program sets at start-up and
 // every redraw.

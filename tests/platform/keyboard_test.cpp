@@ -58,6 +58,56 @@ TEST_F(KeyboardFixture, ArmedKeyFiresOnceThenIsHeldUntilRearmed) {
   EXPECT_EQ(fired.size(), 1u);
   keyboard.step();
   EXPECT_EQ(fired, (std::vector<int>{5, 5}));
+  // The held press has been delivered: arming the key again fires nothing.
+  keyboard.EnableFunctionKey(5);
+  keyboard.step();
+  EXPECT_EQ(fired, (std::vector<int>{5, 5}));
+}
+
+// A press of a key while its own handler runs is held: the handler never
+// runs again inside itself, and the held press runs it once when the key is
+// armed again. A replacing handler leaves the key disarmed as well.
+TEST_F(KeyboardFixture, PressDuringItsOwnHandlerWaitsForTheRearm) {
+  struct Replaced {};
+  for (bool replacing : {true, false}) {
+    SCOPED_TRACE(replacing ? "replacing handler" : "returning handler");
+    int runs = 0;
+    int nested = 0;  // runs that started while another was running
+    bool running = false;
+    keyboard.TrapFunctionKey(4, [&] {
+      ++runs;
+      if (running) ++nested;
+      running = true;
+      if (runs == 1) {
+        host.function(4);       // pressed again while the handler runs
+        screen.SetPixel(1, 1);  // a step inside the handler
+      }
+      running = false;
+      if (replacing) throw Replaced{};
+    });
+    keyboard.EnableFunctionKey(4);
+    host.function(4);
+    if (replacing) {
+      EXPECT_THROW(keyboard.step(), Replaced);
+    } else {
+      keyboard.step();
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(keyboard.armed(4));
+    keyboard.step();
+    EXPECT_EQ(runs, 1);  // still held
+    keyboard.EnableFunctionKey(4);
+    if (replacing) {
+      EXPECT_THROW(keyboard.step(), Replaced);
+    } else {
+      keyboard.step();
+    }
+    EXPECT_EQ(runs, 2);
+    keyboard.EnableFunctionKey(4);
+    keyboard.step();
+    EXPECT_EQ(runs, 2);  // one held press runs once
+  }
 }
 
 TEST_F(KeyboardFixture, KeyNumbersOutsideOneToTenFail) {

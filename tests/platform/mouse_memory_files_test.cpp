@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tests/support/fake_host.h"
@@ -45,8 +47,12 @@ TEST(MouseDriver, RawXCanGoIntoAnotherVariable) {
   EXPECT_EQ(regs.y, 20);
 }
 
-TEST(MouseDriver, ResetAndRatio) {
-  FakeHost host;
+TEST(MouseDriver, ResetAndRatioReachTheHost) {
+  // A host that moves the pointer by relative motion needs the ratio.
+  struct RatioHost : FakeHost {
+    void setMickeyRatio(int x, int y) override { told.push_back({x, y}); }
+    std::vector<std::pair<int, int>> told;
+  } host;
   Platform platform(host);
   MouseRegs regs;
   regs.fn = 15;
@@ -58,6 +64,10 @@ TEST(MouseDriver, ResetAndRatio) {
   regs.fn = 0;
   platform.mouse.CallMouse(regs);
   EXPECT_EQ(regs.fn, -1);  // installed
+  EXPECT_EQ(platform.mouse.ratioX(), 8);
+  EXPECT_EQ(platform.mouse.ratioY(), 16);
+  const std::vector<std::pair<int, int>> expected = {{20, 32}, {8, 16}};
+  EXPECT_EQ(host.told, expected);
 }
 
 TEST(LowMemory, MouseVectorBytes) {

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "record/records.h"
+
 namespace velmora {
 namespace {
 
-OpRecord Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  return {static_cast<int16_t>(OpKind::Line), x1, y1, x2, y2, 3, 77, ""};
+OpRecord WithP6(OpRecord record, int p6) {
+  record.p6 = static_cast<int16_t>(p6);
+  return record;
+}
+
+// A line record that carries a p6, which the line's writer does not store.
+OpRecord Line(int x1, int y1, int x2, int y2) {
+  return WithP6(records::Line(x1, y1, x2, y2, 3), 77);
 }
 
 TEST(OperationLog, FirstAppendGoesToSlotOne) {
@@ -20,11 +28,11 @@ TEST(OperationLog, FirstAppendGoesToSlotOne) {
 
 TEST(OperationLog, AppendStoresOnlyTheFieldsOfItsKind) {
   OperationLog log;
-  log.Append({static_cast<int16_t>(OpKind::Ellipse), 160, 100, 40, 2, 5, 6, "A"});
+  log.Append(records::Ellipse(160, 100, 40, 2, 5, 6));
   log.DropLast(1);
   log.Append(Line(10, 20, 100, 150));
   // The line's writer leaves p6 alone: the ellipse's divisor is still there.
-  EXPECT_EQ(log.record(1), (OpRecord{1, 10, 20, 100, 150, 3, 6, ""}));
+  EXPECT_EQ(log.record(1), WithP6(records::Line(10, 20, 100, 150, 3), 6));
   // The loader stores everything.
   log.DropLast(1);
   log.AppendAll(Line(10, 20, 100, 150));
@@ -34,7 +42,7 @@ TEST(OperationLog, AppendStoresOnlyTheFieldsOfItsKind) {
 TEST(OperationLog, PollClampKeepsTheFirst2000) {
   OperationLog log;
   for (int i = 1; i <= 2001; ++i) {
-    log.Append(Line(static_cast<int16_t>(i), 0, 0, 0));
+    log.Append(Line(i, 0, 0, 0));
     log.ClampToCapacity();  // the poll between operations
   }
   EXPECT_EQ(log.recordCount(), 2000);
@@ -44,7 +52,7 @@ TEST(OperationLog, PollClampKeepsTheFirst2000) {
 
 TEST(OperationLog, AppendsWithoutAPollNeverPassSlot2001) {
   OperationLog log;
-  for (int i = 1; i <= 2000; ++i) log.Append(Line(static_cast<int16_t>(i), 0, 0, 0));
+  for (int i = 1; i <= 2000; ++i) log.Append(Line(i, 0, 0, 0));
   EXPECT_TRUE(log.Append(Line(2001, 0, 0, 0)));
   EXPECT_FALSE(log.Append(Line(2002, 0, 0, 0)));
   EXPECT_FALSE(log.AppendAll(Line(2003, 0, 0, 0)));
@@ -55,14 +63,13 @@ TEST(OperationLog, AppendsWithoutAPollNeverPassSlot2001) {
 
 TEST(OperationLog, DropLastLeavesSlotsAndAPartialOverwrite) {
   OperationLog log;
-  for (int16_t i = 1; i <= 5; ++i)
-    log.Append({static_cast<int16_t>(OpKind::Rose), i, i, i, i, i, i, "A"});
+  for (int i = 1; i <= 5; ++i) log.Append(records::Rose(i, i, i, i, i, i));
   log.DropLast(2);
   EXPECT_EQ(log.recordCount(), 3);
   EXPECT_EQ(log.record(4).p1, 4);
   EXPECT_EQ(log.record(5).p1, 5);
   log.Append(Line(40, 41, 42, 43));
-  EXPECT_EQ(log.record(4), (OpRecord{1, 40, 41, 42, 43, 3, 4, ""}));
+  EXPECT_EQ(log.record(4), WithP6(records::Line(40, 41, 42, 43, 3), 4));
   EXPECT_EQ(log.record(5).p1, 5);
 }
 
@@ -82,7 +89,7 @@ TEST(OperationLog, DropLastStaysWithinZeroAnd2000) {
 
 TEST(OperationLog, ClearLogZeroesKindsOfUsedSlotsOnly) {
   OperationLog log;
-  for (int16_t i = 1; i <= 12; ++i) log.Append(Line(i, 0, 0, 0));
+  for (int i = 1; i <= 12; ++i) log.Append(Line(i, 0, 0, 0));
   log.DropLast(2);
   log.ClearLog();
   EXPECT_EQ(log.recordCount(), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "record/records.h"
 #include "shell/startup.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/run_program.h"
@@ -15,9 +16,7 @@ using support::Settle;
 using support::TextAt;
 
 void Boxes(Program& p, int count) {
-  for (int i = 0; i < count; ++i)
-    p.log.Append({4, static_cast<int16_t>(10 + 10 * i), 20, static_cast<int16_t>(15 + 10 * i), 25,
-                  3, 0, ""});
+  for (int i = 0; i < count; ++i) p.log.Append(records::Box(10 + 10 * i, 20, 15 + 10 * i, 25, 3));
 }
 
 TEST(UndoMany, RemovesTheNumberTypedAndANegativeOneBringsThemBack) {
@@ -63,13 +62,10 @@ TEST(UndoOne, EmptyLogStaysEmpty) {
 }
 
 TEST(NewDesign, EmptiesTheLogAndTheNextOperationGoesToSlotOne) {
-  std::string down;
-  for (int i = 1; i <= 11; ++i) down += "move 4 " + std::to_string(2 + 10 * i) + "\nwait 15\n";
-  auto run = RunScript("move 320 150\n" + ChooseDisplay(1) + "move 4 2\nwait 40\n" + down +
-                           "press left\nwait 10\nmove 320 150\nrelease\nwait 500\n"
-                           "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 40\n" +
-                           Settle(),
-                       [](Program& p) { Boxes(p, 25); });
+  auto run =
+      RunScript("move 320 150\n" + ChooseDisplay(1) + support::ChooseMenuItem(11) +
+                    "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 40\n" + Settle(),
+                [](Program& p) { Boxes(p, 25); });
   Program& p = run.p();
   EXPECT_EQ(p.log.recordCount(), 1);
   EXPECT_EQ(p.log.kind(1), 1);  // the new line

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "record/records.h"
 #include "shell/first_menu.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screens.h"
@@ -8,6 +11,7 @@ namespace velmora {
 namespace {
 
 using support::ChooseDisplay;
+using support::ChooseMenuItem;
 using support::InLineTool;
 using support::RunScript;
 using support::Settle;
@@ -60,7 +64,7 @@ TEST(PollPointer, AppendAtFullLogIsDrawnButNotKept) {
   auto run =
       RunScript(InLineTool("move 300 50\npress right\nwait 5\nrelease\nwait 60\n" + Settle()),
                 [](Program& p) {
-                  for (int i = 0; i < 2000; ++i) p.log.Append({1, 0, 0, 0, 0, 1, 0, ""});
+                  for (int i = 0; i < 2000; ++i) p.log.Append(records::Line(0, 0, 0, 0, 1));
                 });
   Program& p = run.p();
   EXPECT_EQ(p.log.recordCount(), 2000);
@@ -70,9 +74,8 @@ TEST(PollPointer, AppendAtFullLogIsDrawnButNotKept) {
 }
 
 TEST(PollPointer, BothButtonsRedrawFromTheLog) {
-  auto run = RunScript(InLineTool("press both\nwait 10\nrelease\nwait 100\n"), [](Program& p) {
-    p.log.Append({4, 20, 20, 60, 60, 3, 0, ""});  // a box
-  });
+  auto run = RunScript(InLineTool("press both\nwait 10\nrelease\nwait 100\n"),
+                       [](Program& p) { p.log.Append(records::Box(20, 20, 60, 60, 3)); });
   Program& p = run.p();
   EXPECT_EQ(p.log.recordCount(), 1);
   EXPECT_EQ(p.ReplaySpeed, 1);
@@ -122,26 +125,43 @@ TEST(FirstMenu, LeftPressChoosesAndTheSoundFollowsTheRelease) {
 }
 
 TEST(FirstMenu, ChoosingLineRestoresTheScreenExactly) {
-  // Two lines through the menu's area, then the menu opened and LINE chosen.
-  auto run = RunScript(
-      InLineTool("move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
-                 "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
-                 "move 4 2\nwait 40\npress left\nwait 20\nmove 300 100\nrelease\nwait 600\n" +
-                 Settle()));
-  auto reference = support::ProgramScreen(1);
-  reference->DrawLine(0, 0, 100, 100, 1);
-  reference->DrawLine(100, 100, 200, 150, 1);
+  // Two lines through the menu's area, then the menu opened and LINE chosen:
+  // the screen is the one the two lines leave without the menu.
+  const std::string lines =
+      "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
+      "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 30\n";
+  auto before = RunScript(InLineTool(lines + Settle()));
+  auto run = RunScript(InLineTool(
+      lines + "move 4 2\nwait 40\npress left\nwait 20\nmove 300 100\nrelease\nwait 600\n" +
+      Settle()));
   Screen& s = run.screen();
+  const layout::Rect& area = layout::kSavedUnderMenu;
+  int litUnderMenu = 0;
   for (int y = 8; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(s.pixel(x, y), reference->pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < 320; ++x) {
+      ASSERT_EQ(s.pixel(x, y), before.screen().pixel(x, y)) << x << "," << y;
+      if (x >= area.left && x <= area.right && y >= area.top && y <= area.bottom)
+        litUnderMenu += s.pixel(x, y) != 0;
+    }
+  EXPECT_GT(litUnderMenu, 50);  // the lines cross the area: it was not merely cleared
   EXPECT_EQ(TextAt(s, 1, 33, 7), "line   ");
+}
+
+TEST(FirstMenu, OpensAgainOnItemZero) {
+  // CIRCLE chosen, the menu opened again and the button pressed at once.
+  auto run = RunScript(InLineTool(ChooseMenuItem(1) +
+                                  "move 4 2\nwait 40\npress left\nwait 15\nmove 320 100\n"
+                                  "release\nwait 500\n" +
+                                  Settle()));
+  EXPECT_EQ(TextAt(run.screen(), 1, 33, 7), "line   ");
+  EXPECT_EQ(run.p().MenuIndex, 0);
 }
 
 TEST(FirstMenu, WideDisplayPutsLabelsAtColumn34) {
   auto run = RunScript(InLineTool("move 4 2\nwait 40\n", 2));
   Screen& s = run.screen();
   EXPECT_EQ(TextAt(s, 7, 34, 10), "LINE    F1");
-  EXPECT_EQ(TextAt(s, 19, 34, 10) != "", true);
+  EXPECT_EQ(TextAt(s, 19, 34, 10), "NEXT MENU ");
   EXPECT_EQ(s.pixel(221, 60), 0);  // left of the menu rectangle
   EXPECT_EQ(s.pixel(222, 60), 1);  // its first tinted pixel
 }
@@ -177,15 +197,106 @@ TEST(FunctionKeys, DotGridDrawsTwentyRowsOfThirtyTwoDots) {
 }
 
 TEST(FunctionKeys, ColourFromTheMenuReturnsToTheTool) {
-  std::string toColour;
-  for (int i = 1; i <= 6; ++i) toColour += "move 4 " + std::to_string(2 + 10 * i) + "\nwait 15\n";
-  auto run = RunScript(InLineTool("move 4 2\nwait 40\n" + toColour +
-                                  "press right\nwait 15\nrelease\nwait 500\nmove 300 100\n"
-                                  "wait 20\npress right\nwait 5\nrelease\nwait 50\n"));
+  auto run = RunScript(InLineTool(
+      ChooseMenuItem(6) + "move 300 100\nwait 20\npress right\nwait 5\nrelease\nwait 50\n"));
   Program& p = run.p();
   EXPECT_EQ(p.MenuIndex, 6);
-  EXPECT_GE(p.log.recordCount(), 1);
+  ASSERT_EQ(p.log.recordCount(), 1);
   EXPECT_EQ(p.log.kind(1), 1);  // the line tool drew
+}
+
+// A second press of a key while the key's own flow runs (from its press to
+// the next poll, which arms it again) is held; the poll delivers it, and it
+// runs once. For a replacing key (F1, F10) and a returning one (F7).
+TEST(FunctionKeys, PressDuringItsOwnFlowRunsOnceAfterTheNextPoll) {
+  auto boxes = [](Program& p) {
+    for (int i = 0; i < 20; ++i) p.log.Append(records::Box(10 + 10 * i, 20, 15 + 10 * i, 25, 3));
+  };
+  auto drewOneLine = [](support::ProgramRun& run) {
+    ASSERT_EQ(run.p().log.recordCount(), 1);
+    EXPECT_EQ(run.p().log.kind(1), 1);
+  };
+  // The menu's choice put back the area under it as saved: none of the grid's
+  // dots stays there, while the dots outside it do.
+  auto menuAreaAsSaved = [](support::ProgramRun& run) {
+    Screen& s = run.screen();
+    const layout::Rect& area = layout::kSavedUnderMenu;
+    for (int y = area.top; y <= area.bottom; ++y)
+      for (int x = area.left; x <= area.right; ++x) ASSERT_EQ(s.pixel(x, y), 0) << x << "," << y;
+    EXPECT_EQ(s.pixel(100, 100), 3);
+    EXPECT_EQ(s.pixel(210, 160), 3);
+    EXPECT_EQ(TextAt(s, 1, 33, 7), "circle ");
+  };
+  const std::string rightClick = "move 300 130\nwait 10\npress right\nwait 3\nrelease\nwait 40\n";
+  const std::string inMenu = "move 4 2\nwait 40\nmove 4 12\nwait 15\n";
+  const std::string chooseCircle = "press left\nwait 15\nrelease\nwait 500\n";
+  struct Case {
+    const char* what;
+    int key;
+    bool pressAgainInFlow;  // the second press made while the key is disarmed
+    std::string script;
+    std::function<void(Program&)> before;
+    std::function<void(support::ProgramRun&)> check;
+  };
+  const Case cases[] = {
+      {"F1 in the circle tool",
+       1,
+       true,
+       "key F2\nwait 30\nkey F1\nwait 30\n" + rightClick,
+       {},
+       drewOneLine},
+      {"F7 in the line tool",
+       7,
+       true,
+       "move 320 150\nwait 10\nkey F7\nwait 30\n" + rightClick,
+       {},
+       drewOneLine},
+      {"F10 during its redraw", 10, true, "move 320 150\nwait 10\nkey F10\nwait 300\n", boxes,
+       [](support::ProgramRun& run) {
+         Program& p = run.p();
+         EXPECT_EQ(p.log.recordCount(), 18);  // two fewer, not the whole design
+         EXPECT_EQ(TextAt(p.screen, 1, 16, 8), "Memo  18");
+         EXPECT_EQ(p.screen.pixel(180, 20), 3);  // box 18
+         EXPECT_EQ(p.screen.pixel(190, 20), 0);  // box 19 gone
+       }},
+      {"F7 twice in the menu, the second during the first's grid",
+       7,
+       true,
+       inMenu + "key F7\nwait 40\n" + chooseCircle,
+       {},
+       menuAreaAsSaved},
+      {"F7 twice in the menu, the second after the first's grid",
+       7,
+       false,
+       inMenu + "key F7\nwait 40\nkey F7\nwait 40\n" + chooseCircle,
+       {},
+       menuAreaAsSaved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool seenArmed = false;
+    bool pressedAgain = false;
+    auto before = [&](support::ProbeHost& host, Program& p) {
+      if (c.before) c.before(p);
+      if (!c.pressAgainInFlow) return;
+      // Armed by the first poll, the key is disarmed from its press until a
+      // poll arms it again: the second press goes in there.
+      host.onKeyRead = [&] {
+        const bool armed = p.keyboard.armed(c.key);
+        seenArmed = seenArmed || armed;
+        if (seenArmed && !armed && !pressedAgain) {
+          pressedAgain = true;
+          host.pressFunctionKey(c.key);
+        }
+      };
+    };
+    auto run = support::RunScriptProbed(InLineTool(c.script + Settle()), before);
+    if (c.pressAgainInFlow) {
+      EXPECT_TRUE(pressedAgain) << "the key stayed armed while its flow ran";
+    }
+    EXPECT_TRUE(run.p().keyboard.armed(c.key));
+    c.check(run);
+  }
 }
 
 }  // namespace

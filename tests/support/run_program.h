@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +19,24 @@
 namespace velmora::support {
 
 // A script host that also keeps a copy of the screen as it was at the
-// last hold(), when the pointer cross is shown.
+// last hold(), when the pointer cross is shown, and lets a test press a
+// key at an exact point of the flow: every step boundary reads the
+// keyboard, and onKeyRead runs at each read, before the script's keys.
 class ProbeHost : public ScriptHost {
  public:
   using ScriptHost::ScriptHost;
+  std::optional<KeyEvent> key() override {
+    if (onKeyRead) onKeyRead();
+    if (!pressed.empty()) {
+      const KeyEvent key = pressed.front();
+      pressed.pop_front();
+      return key;
+    }
+    return ScriptHost::key();
+  }
+  void pressFunctionKey(int n) { pressed.push_back({KeyEvent::Kind::Function, 0, n}); }
+  std::function<void()> onKeyRead;
+  std::deque<KeyEvent> pressed;
   void hold() override {
     const Frame& f = lastFrame();
     if (f.pixels != nullptr) {
@@ -44,17 +60,30 @@ struct ProgramRun {
   Screen& screen() { return program->screen; }
 };
 
-inline ProgramRun RunScript(std::string_view text, const std::function<void(Program&)>& before = {},
-                            bool mouse = true) {
+// As RunScript, with the host at hand before the run: for a test that
+// presses keys from onKeyRead.
+inline ProgramRun RunScriptProbed(std::string_view text,
+                                  const std::function<void(ProbeHost&, Program&)>& before,
+                                  bool mouse = true) {
   ProgramRun run;
   Script script;
   std::string error;
   EXPECT_TRUE(ParseScript(text, "test", script, error)) << error;
   run.host = std::make_unique<ProbeHost>(std::move(script), mouse);
   run.program = std::make_unique<Program>(*run.host);
-  if (before) before(*run.program);
+  if (before) before(*run.host, *run.program);
   run.result = run.program->run();
   return run;
+}
+
+inline ProgramRun RunScript(std::string_view text, const std::function<void(Program&)>& before = {},
+                            bool mouse = true) {
+  return RunScriptProbed(
+      text,
+      [&before](ProbeHost&, Program& p) {
+        if (before) before(p);
+      },
+      mouse);
 }
 
 // The text shown in `count` cells from (row, column): each cell is read

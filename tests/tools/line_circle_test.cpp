@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "record/records.h"
 #include "tests/support/run_program.h"
 
 namespace velmora {
@@ -31,7 +32,7 @@ TEST(LineTool, FirstRightClickDrawsFromTheOrigin) {
   auto run = RunScript(InLineTool(Click("right", 200, 100)));
   Program& p = run.p();
   ASSERT_GE(p.log.recordCount(), 1);
-  EXPECT_EQ(p.log.record(1), (OpRecord{1, 0, 0, 100, 100, 1, 0, ""}));
+  EXPECT_EQ(p.log.record(1), records::Line(0, 0, 100, 100, 1));
   EXPECT_EQ(p.screen.pixel(50, 50), 1);
   EXPECT_EQ(p.AnchorX, 100);
 }
@@ -40,8 +41,8 @@ TEST(LineTool, LeftClickThenRightClickGiveADotAndASegment) {
   auto run = RunScript(InLineTool(Click("left", 100, 60) + Click("right", 300, 90)));
   Program& p = run.p();
   ASSERT_EQ(p.log.recordCount(), 2);
-  EXPECT_EQ(p.log.record(1), (OpRecord{1, 50, 60, 50, 60, 1, 0, ""}));
-  EXPECT_EQ(p.log.record(2), (OpRecord{1, 50, 60, 150, 90, 1, 0, ""}));
+  EXPECT_EQ(p.log.record(1), records::Line(50, 60, 50, 60, 1));
+  EXPECT_EQ(p.log.record(2), records::Line(50, 60, 150, 90, 1));
   EXPECT_EQ(TextAt(p.screen, 1, 16, 8), "Memo   2");
 }
 
@@ -51,7 +52,7 @@ TEST(LineTool, LeftPressIsFollowedUnclampedToTheRelease) {
                            "wait 10\nrelease\nwait 40\n"));
   Program& p = run.p();
   ASSERT_EQ(p.log.recordCount(), 1);
-  EXPECT_EQ(p.log.record(1), (OpRecord{1, 320, 199, 320, 199, 1, 0, ""}));
+  EXPECT_EQ(p.log.record(1), records::Line(320, 199, 320, 199, 1));
 }
 
 TEST(LineTool, HeldRightButtonDrawsAChainAndPauses) {
@@ -75,7 +76,7 @@ TEST(CircleTool, LeftSetsTheCentreRightDrawsThroughThePointer) {
                                   Click("right", 300, 100) + Settle()));
   Program& p = run.p();
   ASSERT_EQ(p.log.recordCount(), 1);
-  EXPECT_EQ(p.log.record(1), (OpRecord{3, 100, 100, 50, 1, 1, 0, ""}));
+  EXPECT_EQ(p.log.record(1), records::Circle(100, 100, 50, 1));
   EXPECT_EQ(TextAt(p.screen, 1, 33, 7), "circle ");
   EXPECT_EQ(p.screen.pixel(100, 100), 3);  // the unrecorded centre dot, default colour
   EXPECT_EQ(p.screen.pixel(150, 100), 1);  // the rightmost point
