@@ -25,6 +25,9 @@ struct FillScratch {
   static constexpr int kMaxSpans = kMaxWidth * kHeight / 2;
 
   std::array<uint64_t, kWords> bits;
+  // The fast fill's other bits, the same layout: the open bits of each row
+  // as they were made, then, when it fills a row at a time, the filled ones.
+  std::array<uint64_t, kWords> filled;
   std::array<Span, kMaxSpans> spans;
   // Which rows of `bits` the fast fill has set up in this fill.
   std::array<uint16_t, kHeight> rowsReady;

@@ -252,7 +252,12 @@ class Screen {
     uint8_t* wideRows = nullptr;  // patternRows x kMaxWidth
     uint64_t rowsSpread = 0;      // bit r: row r of wideRows is made
     void paint(uint8_t* row, int y, int left, int right);
+    const uint8_t* wideRow(int y);  // the pattern row of screen row y, spread
   };
+  // After this many spans a fill finds the rest of its area a row at a
+  // time (fillByRows): an area of many short runs costs what its rows cost.
+  static constexpr int kSpansBeforeRows = 1000;
+  void fillByRows(FillInk& ink, uint8_t border);
   // The fill's area, the same as fillArea finds, from an open seed pixel
   // inside the viewport (screen_fill_fast.cpp).
   void fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink);
