@@ -18,7 +18,7 @@ struct FillScratch {
 
   // A run of a row waiting for its neighbour rows to be looked at.
   struct Span {
-    int16_t left, right, y, dir;
+    int16_t left, right, y;
   };
   // Every run a fill paints is maximal, so a row holds at most half its
   // width of them, and each is pushed once.

@@ -96,8 +96,8 @@ bool Screen::fillArea(double x, double y, int border, Paint paint) {
     const int right = static_cast<int>(end - rowStart) - 1;
     paint(pixels_.data() + rowStart, py, left, right);
     if (top < fillStack.size()) {
-      fillStack[top++] = Span{static_cast<int16_t>(left), static_cast<int16_t>(right),
-                              static_cast<int16_t>(py), 0};
+      fillStack[top++] =
+          Span{static_cast<int16_t>(left), static_cast<int16_t>(right), static_cast<int16_t>(py)};
     }
     return right;
   };

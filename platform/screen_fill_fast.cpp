@@ -173,7 +173,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
     const int right = closed == 0 ? viewRight : w * 64 + std::countr_zero(closed) - 1;
     paintRun(y, left, right);
     spans[top++] = FillScratch::Span{static_cast<int16_t>(left), static_cast<int16_t>(right),
-                                     static_cast<int16_t>(y), 0};
+                                     static_cast<int16_t>(y)};
     return right;
   };
 
