@@ -242,9 +242,9 @@ class Screen {
   template <typename Paint>
   bool fillArea(double x, double y, int border, Paint paint);
   // How a fill paints a run: one colour, or a pattern of 8-pixel rows
-  // repeating down the screen.
-  // A pattern's rows are spread across the whole width in `wideRows` the
-  // first time a run needs them, so a run is one copy.
+  // repeating down the screen. A pattern's rows are spread across the
+  // whole width in `wideRows` the first time a run needs them, so that a
+  // run is one copy.
   struct FillInk {
     uint8_t colour = 0;
     const uint8_t* pattern = nullptr;  // 8 pixels a row, or null: the colour
