@@ -2,7 +2,8 @@
 // behaviour:
 // - at most 2000 records;
 // - every problem names a line of the input and a column inside that line
-//   (its line end or the end of the input counting as one column more);
+//   (its line end or the end of the input counting as one column more),
+//   and no more are listed than the cap and the notes on the whole file;
 // - every record read, written back as its line and read again, is the
 //   same record, without a problem;
 // - the bytes read as a stream in small pieces give what they give whole;
@@ -68,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (whole.records.size() > velmora::OperationLog::kCapacity) Fail("more than 2000 records");
   if (whole.readFailed) Fail("bytes in memory cannot fail to read");
 
+  if (whole.problems.size() > velmora::kMaxMovieProblems + 4) Fail("problems listed past the cap");
+
   const std::vector<std::size_t> lengths = LineLengths(bytes);
   for (const MovieProblem& p : whole.problems) {
     if (p.line < 1 || static_cast<std::size_t>(p.line) > lengths.size())
@@ -88,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PieceSource source(bytes, 1 + size % 13);
   const MovieReadResult streamed = velmora::ReadMovie(source);
   if (streamed.records != whole.records || streamed.problems != whole.problems ||
-      streamed.lines != whole.lines || streamed.linesLeftOut != whole.linesLeftOut)
+      streamed.lines != whole.lines || streamed.linesLeftOut != whole.linesLeftOut ||
+      streamed.problemsLeftOut != whole.problemsLeftOut)
     Fail("reading in pieces differs from reading whole");
 
   const int limit = static_cast<int>(size % 5);
