@@ -32,18 +32,16 @@ std::string KeyString(const KeyEvent& key) {
 
 }  // namespace
 
-void Keyboard::step() {
-  takeHostEvents();
-  if (deferrals_ == 0) dispatch();
-}
-
 void Keyboard::takeHostEvents() {
   while (std::optional<KeyEvent> key = host_.key()) {
     if (key->kind == KeyEvent::Kind::Function && key->function >= 1 &&
         key->function <= kFunctionKeys) {
       Trap& trap = traps_[static_cast<size_t>(key->function)];
       if (trap.state == TrapState::Armed) {
-        if (!trap.pending) pressedAt_[static_cast<size_t>(key->function)] = ++pressOrder_;
+        if (!trap.pending) {
+          pressedAt_[static_cast<size_t>(key->function)] = ++pressOrder_;
+          ++pendingTraps_;
+        }
         trap.pending = true;
         continue;
       }
@@ -73,6 +71,7 @@ void Keyboard::dispatch() {
     if (next == 0) return;
     Trap& trap = traps_[static_cast<size_t>(next)];
     trap.pending = false;
+    --pendingTraps_;
     trap.state = TrapState::Disarmed;
     if (trap.handler) trap.handler();
   }
@@ -223,7 +222,10 @@ bool Keyboard::EnableFunctionKey(int n) {
   trap.state = TrapState::Armed;
   if (trap.held) {
     trap.held = false;
-    if (!trap.pending) pressedAt_[static_cast<size_t>(n)] = ++pressOrder_;
+    if (!trap.pending) {
+      pressedAt_[static_cast<size_t>(n)] = ++pressOrder_;
+      ++pendingTraps_;
+    }
     trap.pending = true;
   }
   return true;
