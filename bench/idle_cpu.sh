@@ -32,16 +32,16 @@ VELMORA_PID=$!
 WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
 sleep 1
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time of all of a process's threads so far, in nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
 # Percent of one core each process took over the measure.
 measure() {
-  local hz a b xa xb
-  hz=$(getconf CLK_TCK)
-  a=$(ticks "$VELMORA_PID"); xa=$(ticks "$XVFB_PID")
+  local a b xa xb
+  a=$(cpu_ns "$VELMORA_PID"); xa=$(cpu_ns "$XVFB_PID")
   sleep "$SECONDS_EACH"
-  b=$(ticks "$VELMORA_PID"); xb=$(ticks "$XVFB_PID")
-  awk -v a="$a" -v b="$b" -v xa="$xa" -v xb="$xb" -v hz="$hz" -v s="$SECONDS_EACH" -v what="$1" \
-    'BEGIN { printf "%-14s velmora %5.2f %%   Xvfb %5.2f %%\n", what, (b - a) * 100 / hz / s, (xb - xa) * 100 / hz / s }'
+  b=$(cpu_ns "$VELMORA_PID"); xb=$(cpu_ns "$XVFB_PID")
+  awk -v a="$a" -v b="$b" -v xa="$xa" -v xb="$xb" -v s="$SECONDS_EACH" -v what="$1" \
+    'BEGIN { printf "%-14s velmora %5.2f %%   Xvfb %5.2f %%\n", what, (b - a) / 1e7 / s, (xb - xa) / 1e7 / s }'
 }
 
 measure "title screen"

@@ -79,6 +79,17 @@ std::optional<KeyEvent> ScriptHost::key() {
   }
   start();
   if (keys_.empty()) return std::nullopt;
+  // Keys for the keyboard's buffer come one per millisecond of the
+  // program's time at most, as a typist's do: the buffer holds fifteen keys
+  // the program has not read, and a long `type` given all at once would lose
+  // the rest. A program reading them (a line input) waits a millisecond
+  // whenever it finds none, so it takes them all. A function key is never
+  // held back.
+  const bool typed = keys_.front().kind != KeyEvent::Kind::Function;
+  if (typed) {
+    if (typedKeyUs_ == clockUs_) return std::nullopt;
+    typedKeyUs_ = clockUs_;
+  }
   KeyEvent key = keys_.front();
   keys_.pop_front();
   return key;

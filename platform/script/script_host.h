@@ -116,6 +116,8 @@ class ScriptHost : public Host {
   // Where a mouse driver puts the pointer when it is reset: the middle.
   MouseState mouse_ = kRestingPointer;
   std::deque<KeyEvent> keys_;
+  // When the last key for the keyboard's buffer was given (see key()).
+  int64_t typedKeyUs_ = -1;
   std::vector<Tone> tones_;
 
   Frame frame_;

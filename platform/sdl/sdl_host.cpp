@@ -23,11 +23,12 @@ namespace {
 using std::chrono::milliseconds;
 
 // Waits draw a changed frame at most this often while the user is at
-// work (there was input in the last kActiveFor), and half as often when
-// the program only runs on while the user watches (the title banner, a
-// slow replay): the look is the same, at half the cost.
+// work (there was input in the last kActiveFor), and at 25 frames a second
+// when the program only runs on while the user watches (the title banner,
+// a slow replay): each frame drawn costs the window system a round trip,
+// the most of what a waiting program costs.
 constexpr milliseconds kDrawInterval{16};
-constexpr milliseconds kWatchedInterval{33};
+constexpr milliseconds kWatchedInterval{40};
 constexpr milliseconds kActiveFor{500};
 // While the program polls the pointer, hold() shows the screen about every
 // 16 ms with the cross on it; the frames of the waits in between have no
@@ -44,7 +45,7 @@ constexpr milliseconds kIdleHoldLength{50};
 // clock, so that the many short pauses (the title banner's cells are 2 ms)
 // cost one wake-up a frame rather than one each.
 constexpr milliseconds kSleepAheadActive{16};
-constexpr milliseconds kSleepAheadWatched{33};
+constexpr milliseconds kSleepAheadWatched{40};
 // A program slower than its own pauses (a long redraw) is not let to rush
 // afterwards to catch up more than this.
 constexpr milliseconds kMostBehind{20};

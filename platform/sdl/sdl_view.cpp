@@ -103,7 +103,17 @@ void SdlView::findChanges(const Frame& f) {
       }
       const int first = block;
       while (block < blocks && (changed[block / 64] >> (block % 64) & 1) != 0) ++block;
-      changes_.push_back({first * kBand, top, (block - first) * kBand, bottom - top + 1});
+      const PixelRect box{first * kBand, top, (block - first) * kBand, bottom - top + 1};
+      // A box right under one of the band above with the same columns (a
+      // column of text cells) makes that one taller: fewer, larger updates.
+      auto above = std::find_if(changes_.begin(), changes_.end(), [&box, band](const PixelRect& r) {
+        return r.x == box.x && r.width == box.width && r.y + r.height == band && box.y == band;
+      });
+      if (above != changes_.end()) {
+        above->height += box.height;
+      } else {
+        changes_.push_back(box);
+      }
     }
   }
 }
