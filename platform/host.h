@@ -61,6 +61,12 @@ class Host {
   // The next key event, or nothing. Never blocks and takes no time.
   virtual std::optional<KeyEvent> key() = 0;
 
+  // Whether new key events reach key() only while the host has the flow:
+  // in wait(), hold(), tone() and mouse(). The keyboard then asks key()
+  // again only after one of those, instead of at every step. A host whose
+  // keys can come at any moment (a test's) leaves it false.
+  bool keysComeWithTime() const { return keysComeWithTime_; }
+
   // One speaker tone; returns when its length (ticks of 1/18.2 s) is over.
   virtual void tone(double frequencyHz, double ticks) = 0;
 
@@ -75,6 +81,9 @@ class Host {
   // the user has left the mouse and keys alone), no time on the script
   // host's clock but 1 ms.
   virtual void hold() = 0;
+
+ protected:
+  bool keysComeWithTime_ = false;
 };
 
 }  // namespace velmora

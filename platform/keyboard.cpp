@@ -33,6 +33,7 @@ std::string KeyString(const KeyEvent& key) {
 }  // namespace
 
 void Keyboard::takeHostEvents() {
+  askHost_ = !host_.keysComeWithTime();
   while (std::optional<KeyEvent> key = host_.key()) {
     if (key->kind == KeyEvent::Kind::Function && key->function >= 1 &&
         key->function <= kFunctionKeys) {
@@ -88,6 +89,7 @@ bool Keyboard::popKey(KeyEvent& key) {
 void Keyboard::idleRead() {
   host_.present(screen_.frame());
   host_.wait(timing::kDeviceRead);
+  hostHadTime();
 }
 
 std::string Keyboard::ReadKey() {

@@ -117,6 +117,7 @@ std::string FormatSessionEvent(const SessionEvent& event) {
 
 SessionRecorder::SessionRecorder(Host& host, const std::string& path, Now now)
     : host_(host), now_(std::move(now)) {
+  keysComeWithTime_ = host_.keysComeWithTime();
   file_ = std::fopen(path.c_str(), "w");
   lastFlush_ = now_();
   pending_ = std::string(kHead) + "\nmouse-driver " + (host_.mousePresent() ? "yes" : "no") + "\n";

@@ -8,7 +8,10 @@
 namespace velmora {
 
 ScriptHost::ScriptHost(Script script, bool mousePresent)
-    : script_(std::move(script)), mousePresent_(mousePresent) {}
+    : script_(std::move(script)), mousePresent_(mousePresent) {
+  // The script's commands run only when the clock moves.
+  keysComeWithTime_ = true;
+}
 
 void ScriptHost::setReplay(SessionReplay replay, std::string name) {
   replay_ = std::move(replay);

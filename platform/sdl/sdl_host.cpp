@@ -170,6 +170,7 @@ void StartVideo() {
 }  // namespace
 
 SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)) {
+  keysComeWithTime_ = true;  // the waits, holds and tones take the window's events
   if (!Asked("SDL_LOGGING")) SDL_LogSetOutputFunction(&NoLog, nullptr);
   // The program stops on SIGINT and SIGTERM through options_.stop.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
