@@ -266,7 +266,20 @@ class Screen {
   void updatePalette();
   void resetForMode();
   // Text helpers.
-  void putGlyph(int row, int column, unsigned char ch);
+  // The colours text is written in now: ink for the glyph's dots, paper
+  // for the rest of its cell.
+  struct TextInk {
+    uint8_t ink = 0;
+    uint8_t paper = 0;
+  };
+  TextInk textInk() const;
+  void putGlyph(int row, int column, unsigned char ch, TextInk colours);
+  // Writes one character at the text cursor and moves it on (to the next
+  // row first when the cursor stands past the last column).
+  void putChar(char c, TextInk colours) {
+    if (cursorColumn_ > textColumns_) advanceRow();
+    putGlyph(cursorRow_, cursorColumn_++, static_cast<unsigned char>(c), colours);
+  }
   // The top text row (the status line, the replay's remaining count) is
   // written over and over with mostly the same characters. Each of its cells
   // remembers what it was last written with; a cell is written again only
