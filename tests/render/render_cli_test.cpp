@@ -1,3 +1,10 @@
+// GCC 12 with the sanitizers warns that std::regex's internal std::function
+// may be used uninitialised, inside the library's own headers; the warning
+// is a false one, and it is silenced for this file alone, before any header.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // velmora-render run as a process, as a user runs it.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
