@@ -165,13 +165,14 @@ void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, u
     // k = ceil(dm (2u + 1) / 2dn).
     const auto ceilDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); };
     if (lowSteps > 0) kFirst = std::max(kFirst, ceilDiv(dm * (2 * lowSteps - 1), 2 * dn));
-    kLast = std::min(kLast, ceilDiv(dm * (2 * highSteps + 1), 2 * dn) - 1);
+    // With the far end in view (highSteps >= dn) the bound is past dm.
+    if (highSteps < dn) kLast = std::min(kLast, ceilDiv(dm * (2 * highSteps + 1), 2 * dn) - 1);
   }
   if (kFirst > kLast) return;
 
   int64_t n = n1;
-  int64_t error = 0;
-  if (dm > 0) {
+  int64_t error = dm;  // at offset 0: (2k dn + dm) mod 2dm, with no division
+  if (dm > 0 && kFirst > 0) {
     const int64_t numerator = 2 * kFirst * dn + dm;
     n += sn * (numerator / (2 * dm));
     error = numerator % (2 * dm);
