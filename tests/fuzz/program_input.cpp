@@ -70,6 +70,13 @@ class Decoder {
     add(Kind::Wait).waitMs = ms;
   }
 
+  void click(int buttons) {
+    press(buttons);
+    wait(10);
+    release();
+    wait(10);
+  }
+
   // Opens the first menu in the corner, takes the highlight down to `item`
   // and chooses it with the left button, as a user does.
   void firstMenu(int item) {
@@ -82,7 +89,7 @@ class Decoder {
     press(1);
     wait(15);
     release();
-    wait(300);
+    wait(500);  // the choice's tones
   }
   // The same through "NEXT MENU " (the last first-menu item).
   void secondMenu(int item) {
@@ -94,7 +101,7 @@ class Decoder {
     press(1);
     wait(25);
     release();
-    wait(300);
+    wait(500);  // the choice's tones
   }
 
   int x() const { return x_; }
@@ -116,7 +123,7 @@ class Decoder {
 
 void Step(Decoder& d, Bytes& in) {
   const uint8_t op = in.byte();
-  switch (op % 16) {
+  switch (op % 18) {
     case 0:
       d.character(Printable(in.byte()));
       break;
@@ -145,9 +152,13 @@ void Step(Decoder& d, Bytes& in) {
       d.move(d.x() + dx, d.y() + dy);
       break;
     }
-    case 6:
-      d.press(1 + in.byte() % 3);
+    case 6: {
+      // Held for at least a few polls, as a hand holds a button.
+      const uint8_t b = in.byte();
+      d.press(1 + b % 3);
+      d.wait(4 + b / 3 % 64);
       break;
+    }
     case 7:
       d.release();
       break;
@@ -186,6 +197,20 @@ void Step(Decoder& d, Bytes& in) {
       d.move(b % 16, (b >> 4) % 10);
       break;
     }
+    case 16: {
+      // Two corners, as every two-button tool takes them: a left click at
+      // the first, a right click at the second.
+      const int x1 = in.word() % 640, y1 = in.byte() % 200;
+      const int x2 = in.word() % 640, y2 = in.byte() % 200;
+      d.move(x1, y1);
+      d.click(1);
+      d.move(x2, y2);
+      d.click(2);
+      break;
+    }
+    case 17:
+      d.click(1 + in.byte() % 3);
+      break;
   }
 }
 

@@ -2,9 +2,9 @@
 // Turns fuzz bytes into what a user does to the whole program: the display
 // chosen on the title screen, then keys (every function key among them),
 // pointer moves (also past the driver's range), buttons, typed numbers and
-// texts, trips through both menus and pauses, as script commands for the
-// script host. The result is bounded in commands and in program time, so
-// every input runs in bounded time.
+// texts, two-corner gestures, trips through both menus and pauses, as script
+// commands for the script host. The result is bounded in commands and in
+// program time, so every input runs in bounded time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
