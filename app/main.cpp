@@ -1,23 +1,191 @@
-// velmora: the program in a desktop window. No arguments.
-#include <exception>
+// velmora: the program in a desktop window.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/host.h"
+#include "platform/recovery_file.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/session_recording.h"
+#include "record/movie_file.h"
 #include "shell/program.h"
 
-int main() {
-  try {
-    velmora::SdlHost host;
-    velmora::Program program(host);
-    try {
-      program.run();
-    } catch (const velmora::HostShutdown&) {
-      // The program's top lets nothing else out; this is only a safety net.
+#ifndef VELMORA_VERSION
+#define VELMORA_VERSION "unknown"
+#endif
+
+namespace {
+
+// The process's own state, two pieces for the ways out that cannot reach
+// main's objects. A signal handler can only reach a flag: SIGINT and
+// SIGTERM set it, the host stops the program at its next call, and the
+// design is kept as when the window is closed. A second signal ends the
+// program at once.
+volatile std::sig_atomic_t stopSignal = 0;
+
+// The program while it runs, for the one other way out: a library that
+// ends the process itself (Xlib exits when the window is destroyed under
+// it or the display goes away). The design is kept then too.
+const velmora::Program* runningProgram = nullptr;
+
+extern "C" void OnStopSignal(int signal) {
+  stopSignal = signal;
+  std::signal(signal, SIG_DFL);
+}
+
+constexpr const char* kHelp =
+    "Usage: velmora [OPTION]...\n"
+    "A paint program in the manner of the early PC paint programs: the picture is\n"
+    "a list of operations that can be replayed, undone, saved and loaded.\n"
+    "\n"
+    "  --fullscreen          start in full screen (Alt+Enter or F11 switch)\n"
+    "  --seamless            put the pointer where the desktop pointer is, instead\n"
+    "                        of capturing the mouse on the first click\n"
+    "  --scale sharp|nearest how the picture is scaled to 4:3: sharp (whole\n"
+    "                        pixels, then smooth to the exact size; the default)\n"
+    "                        or nearest-neighbour\n"
+    "  --record FILE         record the session into FILE; velmora-script\n"
+    "                        --replay FILE plays it back\n"
+    "  --help                show this help and end\n"
+    "  --version             show the version and end\n"
+    "\n"
+    "Press 1, 2 or 3 on the title screen to choose the display. The first click\n"
+    "captures the mouse (the window's title says so); Ctrl+Alt releases it. Print\n"
+    "Screen writes velmora-YYYYMMDD-HHMMSS.png and ...-4x3.png into the current\n"
+    "directory, each carrying the design.\n"
+    "\n"
+    "When the program ends with a design in its log (QUIT, the window closed,\n"
+    "Ctrl+C), the design is kept as $XDG_STATE_HOME/velmora/last.ANH\n"
+    "(~/.local/state/velmora/last.ANH by default). To load it again, copy it into\n"
+    "the directory you start velmora in, choose LOAD MOVIE in the second menu and\n"
+    "type its name without the ending:\n"
+    "    cp ~/.local/state/velmora/last.ANH .   then LOAD MOVIE, last\n";
+
+int BadUse(const std::string& message) {
+  std::cerr << "velmora: " << message << "\nTry 'velmora --help'.\n";
+  return 2;
+}
+
+// Keeps the design where the next session can find it.
+void KeepDesign(const velmora::Program& program) {
+  if (program.log.recordCount() <= 0) return;
+  const std::string path = velmora::RecoveryFilePath(
+      [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
+  std::string error;
+  if (velmora::WriteRecoveryFile(path, velmora::FormatMovie(program.log), error)) {
+    std::cerr << "velmora: the design is kept in " << path << "\n";
+  } else {
+    std::cerr << "velmora: the design could not be kept: " << error << "\n";
+  }
+}
+
+void KeepDesignAtExit() {
+  const velmora::Program* program = runningProgram;
+  runningProgram = nullptr;
+  if (program != nullptr) KeepDesign(*program);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  velmora::SdlOptions options;
+  std::string recordPath;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      std::cout << kHelp;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "velmora " << VELMORA_VERSION << "\n";
+      return 0;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--seamless") {
+      options.seamless = true;
+    } else if (arg == "--scale" || arg.starts_with("--scale=")) {
+      std::string_view value;
+      if (arg == "--scale") {
+        if (++i == argc) return BadUse("--scale needs sharp or nearest");
+        value = argv[i];
+      } else {
+        value = arg.substr(8);
+      }
+      if (value == "sharp") {
+        options.scale = velmora::ScaleMode::Sharp;
+      } else if (value == "nearest") {
+        options.scale = velmora::ScaleMode::Nearest;
+      } else {
+        return BadUse("--scale needs sharp or nearest");
+      }
+    } else if (arg == "--record" || arg.starts_with("--record=")) {
+      if (arg == "--record") {
+        if (++i == argc) return BadUse("--record needs a file");
+        recordPath = argv[i];
+      } else {
+        recordPath = std::string(arg.substr(9));
+      }
+      if (recordPath.empty()) return BadUse("--record needs a file");
+    } else {
+      return BadUse("unknown option '" + std::string(arg) + "'");
     }
-  } catch (const std::exception& e) {
-    std::cerr << "velmora: " << e.what() << "\n";
+  }
+
+  // A recording that cannot be written is said before any window opens.
+  if (!recordPath.empty()) {
+    std::FILE* probe = std::fopen(recordPath.c_str(), "w");
+    if (probe == nullptr) {
+      std::cerr << "velmora: cannot record into " << recordPath << ": " << std::strerror(errno)
+                << "\n";
+      return 1;
+    }
+    std::fclose(probe);
+  }
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  options.stop = &stopSignal;
+  options.say = [](const std::string& line) { std::cerr << line << "\n"; };
+
+  std::optional<velmora::SdlHost> window;
+  try {
+    window.emplace(options);
+  } catch (const velmora::SdlError& e) {
+    std::cerr << "velmora: " << e.message << "\n";
     return 1;
   }
-  return 0;
+  std::unique_ptr<velmora::SessionRecorder> recorder;
+  if (!recordPath.empty()) {
+    recorder = std::make_unique<velmora::SessionRecorder>(*window, recordPath);
+    if (!recorder->ok()) {
+      std::cerr << "velmora: cannot record into " << recordPath << "\n";
+      return 1;
+    }
+  }
+  velmora::Host& host = recorder ? static_cast<velmora::Host&>(*recorder) : *window;
+  velmora::Program program(host);
+  // Screenshots carry the design; the window asks for it when one is taken.
+  // (Set here: the window exists before the program it shows.)
+  window->setMovieSource([&program] { return velmora::FormatMovie(program.log); });
+
+  runningProgram = &program;
+  std::atexit(KeepDesignAtExit);
+  try {
+    program.run();
+  } catch (const velmora::HostShutdown&) {
+    // The program's top lets nothing else out; this is only a safety net.
+  }
+  runningProgram = nullptr;
+  if (recorder && !recorder->finish()) {
+    std::cerr << "velmora: the recording " << recordPath << " could not be written whole\n";
+  }
+  KeepDesign(program);
+  window.reset();
+  return stopSignal != 0 ? 128 + stopSignal : 0;
 }

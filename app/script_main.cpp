@@ -1,14 +1,15 @@
-// velmora-script [--no-mouse] SCRIPT: the whole program, headless, with its
-// input from SCRIPT and time on a virtual clock, in the current directory.
-#include <cstdio>
+// velmora-script [--no-mouse] [--replay SESSION] [--] [SCRIPT]: the whole
+// program, headless, with its input from a recorded session and then from
+// SCRIPT, and time on a virtual clock, in the current directory.
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "platform/script/script.h"
 #include "platform/script/script_host.h"
+#include "platform/session_recording.h"
 #include "record/movie_file.h"
 #include "shell/program.h"
 
@@ -17,20 +18,38 @@ namespace {
 constexpr int kBadUse = 2;
 
 int Usage() {
-  std::cerr << "usage: velmora-script [--no-mouse] SCRIPT\n";
+  std::cerr << "usage: velmora-script [--no-mouse] [--replay SESSION] [--] SCRIPT\n"
+               "       velmora-script --replay SESSION [--] [SCRIPT]\n";
   return kBadUse;
+}
+
+// The whole file; false when it cannot be read (an empty file is fine).
+bool ReadWhole(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bool mousePresent = true;
-  std::string path;
+  std::string path, replayPath;
+  bool options = true;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--no-mouse") {
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--no-mouse") {
       mousePresent = false;
-    } else if (!arg.empty() && arg[0] == '-') {
+    } else if (options && arg == "--replay") {
+      if (++i == argc || !replayPath.empty()) return Usage();
+      replayPath = argv[i];
+    } else if (options && arg == "--help") {
+      Usage();
+      return 0;
+    } else if (options && !arg.empty() && arg[0] == '-') {
       return Usage();
     } else if (path.empty()) {
       path = arg;
@@ -38,27 +57,42 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (path.empty()) return Usage();
-
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (!file || !(text << file.rdbuf())) {
-    std::cerr << "velmora-script: cannot read " << path << "\n";
-    return kBadUse;
-  }
+  if (path.empty() && replayPath.empty()) return Usage();
 
   velmora::Script script;
-  std::string error;
-  if (!velmora::ParseScript(text.str(), path, script, error)) {
-    std::cerr << error << "\n";
-    return kBadUse;
+  if (!path.empty()) {
+    std::string text;
+    if (!ReadWhole(path, text)) {
+      std::cerr << "velmora-script: cannot read " << velmora::Printable(path, 200) << "\n";
+      return kBadUse;
+    }
+    std::string error;
+    if (!velmora::ParseScript(text, path, script, error)) {
+      std::cerr << error << "\n";
+      return kBadUse;
+    }
   }
 
   velmora::ScriptHost host(std::move(script), mousePresent);
+  if (!replayPath.empty()) {
+    std::string text, error;
+    velmora::SessionReplay replay;
+    if (!ReadWhole(replayPath, text)) {
+      std::cerr << "velmora-script: cannot read " << velmora::Printable(replayPath, 200) << "\n";
+      return kBadUse;
+    }
+    if (!replay.parse(text, error)) {
+      std::cerr << velmora::Printable(replayPath, 200) << ":" << error << "\n";
+      return kBadUse;
+    }
+    host.setReplay(std::move(replay), replayPath);
+  }
+
   velmora::Program program(host);
   host.setLogWriter([&program](const std::string& logPath) {
     return velmora::WriteLogFile(program.log, logPath);
   });
+  host.setMovieSource([&program] { return velmora::FormatMovie(program.log); });
   host.start();
   velmora::Program::RunResult result = velmora::Program::RunResult::Stopped;
   try {
@@ -67,8 +101,17 @@ int main(int argc, char** argv) {
     // The program's top lets nothing else out; this is only a safety net.
   }
 
-  for (const std::string& failure : host.failures()) std::cerr << failure << "\n";
-  const char* what = result == velmora::Program::RunResult::Stopped ? "script" : "program";
-  std::cout << "velmora-script: " << what << " ended at line " << host.lastLine() << std::endl;
+  if (!host.failures().empty()) {
+    for (const std::string& failure : host.failures()) std::cerr << failure << "\n";
+    return kBadUse;
+  }
+  const bool ended = result == velmora::Program::RunResult::Ended;
+  if (host.replaying() || (!replayPath.empty() && path.empty())) {
+    std::cout << "velmora-script: " << (ended ? "program ended in the replay" : "replay ended")
+              << std::endl;
+  } else {
+    std::cout << "velmora-script: " << (ended ? "program" : "script") << " ended at line "
+              << host.lastLine() << std::endl;
+  }
   return 0;
 }

@@ -7,6 +7,7 @@ namespace velmora::bench {
 
 class QuietHost : public Host {
  public:
+  QuietHost() { keysComeWithTime_ = true; }
   void present(const Frame&) override {}
   MouseState mouse() override { return state; }
   bool mousePresent() const override { return true; }

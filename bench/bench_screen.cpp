@@ -1,6 +1,8 @@
 // The graphics screen services at the sizes the program uses them.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,67 @@ void BM_ClearAndTileFillThreeRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndTileFillThreeRows);
 
+// A fill of the whole empty 320x200 screen against a memset of the same
+// 64,000 bytes, timed in the same run, batch by batch in turn: the counters
+// give both per call and their ratio.
+// Argument 1: the plain fill, for comparison.
+template <typename Fill>
+void FillAgainstMemset(benchmark::State& state, Fill fill) {
+  auto s = ProgramScreen(1);
+  s->setPlainPaths(state.range(0) == 1);
+  std::vector<uint8_t> bytes(320 * 200);
+  using Clock = std::chrono::steady_clock;
+  constexpr int kBatch = 16;
+  Clock::duration fillTime{}, memsetTime{};
+  int64_t calls = 0;
+  int paint = 1;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      fill(*s, paint);
+      paint = 3 - paint;
+    }
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      std::memset(bytes.data(), paint + i, bytes.size());
+      benchmark::ClobberMemory();
+    }
+    const auto t2 = Clock::now();
+    fillTime += t1 - t0;
+    memsetTime += t2 - t1;
+    calls += kBatch;
+  }
+  const double fillNs = std::chrono::duration<double, std::nano>(fillTime).count() / calls;
+  const double memsetNs = std::chrono::duration<double, std::nano>(memsetTime).count() / calls;
+  state.counters["fill_ns"] = fillNs;
+  state.counters["memset_ns"] = memsetNs;
+  state.counters["ratio"] = fillNs / memsetNs;
+}
+
+void BM_FloodFillAgainstMemset(benchmark::State& state) {
+  FillAgainstMemset(state, [](Screen& s, int paint) { s.FloodFill(160, 100, paint, 3); });
+}
+BENCHMARK(BM_FloodFillAgainstMemset)->Arg(0)->Arg(1);
+
+// "D" is 01 00 01 00 in the four-colour display; "Q" 01 01 00 01.
+void BM_TileFillAgainstMemset(benchmark::State& state) {
+  FillAgainstMemset(state,
+                    [](Screen& s, int paint) { s.TileFill(160, 100, paint == 1 ? "D" : "Q", 3); });
+}
+BENCHMARK(BM_TileFillAgainstMemset)->Arg(0)->Arg(1);
+
+// ClearScreen in each graphics mode: a 320-wide mode clears its 64,000
+// pixels, the 640-wide one 128,000.
+void BM_ClearScreen(benchmark::State& state) {
+  auto s = ProgramScreen(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s->ClearScreen());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * s->width() * s->height());
+}
+BENCHMARK(BM_ClearScreen)->Arg(1)->Arg(2)->Arg(7);
+
 void BM_DrawCircleRadius100(benchmark::State& state) {
   auto s = ProgramScreen(1);
   for (auto _ : state) benchmark::DoNotOptimize(s->DrawCircle(160, 100, 100, 3));
@@ -86,6 +149,34 @@ void BM_GetPutFullWidthBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GetPutFullWidthBlock);
+
+// One line of 300 pixels at a slope: 0 horizontal, 1 shallow, 2 diagonal,
+// 3 steep, 4 vertical (200 pixels).
+void BM_DrawLine300(benchmark::State& state) {
+  auto s = ProgramScreen(1);
+  static constexpr int kEnds[5][4] = {{10, 100, 309, 100},
+                                      {10, 50, 309, 150},
+                                      {10, 0, 209, 199},
+                                      {100, 0, 160, 199},
+                                      {50, 0, 50, 199}};
+  const int* e = kEnds[state.range(0)];
+  for (auto _ : state) benchmark::DoNotOptimize(s->DrawLine(e[0], e[1], e[2], e[3], 3));
+}
+BENCHMARK(BM_DrawLine300)->DenseRange(0, 4);
+
+// The remaining count a replay writes before each record: the cursor to
+// row 1, column 25, then the number and a new line.
+void BM_RemainingCount(benchmark::State& state) {
+  auto s = ProgramScreen(static_cast<int>(state.range(0)) % 10);
+  s->setPlainPaths(state.range(0) >= 10);
+  int count = 2000;
+  for (auto _ : state) {
+    s->MoveTextCursor(1, 25);
+    s->PrintNumber(count, true);
+    count = count > 0 ? count - 1 : 2000;
+  }
+}
+BENCHMARK(BM_RemainingCount)->Arg(1)->Arg(2)->Arg(11);
 
 void BM_ConvertFrame640x200(benchmark::State& state) {
   auto s = ProgramScreen(2);

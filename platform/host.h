@@ -61,6 +61,12 @@ class Host {
   // The next key event, or nothing. Never blocks and takes no time.
   virtual std::optional<KeyEvent> key() = 0;
 
+  // Whether new key events reach key() only while the host has the flow:
+  // in wait(), hold(), tone() and mouse(). The keyboard then asks key()
+  // again only after one of those, instead of at every step. A host whose
+  // keys can come at any moment (a test's) leaves it false.
+  bool keysComeWithTime() const { return keysComeWithTime_; }
+
   // One speaker tone; returns when its length (ticks of 1/18.2 s) is over.
   virtual void tone(double frequencyHz, double ticks) = 0;
 
@@ -69,10 +75,15 @@ class Host {
   virtual void wait(std::chrono::microseconds duration) = 0;
 
   // Called by the pointer poll while the pointer cross is on the screen:
-  // shows the screen and gives the user a moment (a few milliseconds at
-  // most; the SDL host returns early on input), so that the cross is seen
-  // and an idle program sleeps here.
+  // shows the screen and gives the user a moment, so that the cross is
+  // seen and a waiting program sleeps here. Returns early on input; at
+  // most a few tens of milliseconds (the SDL host waits 15 ms, 50 ms once
+  // the user has left the mouse and keys alone), no time on the script
+  // host's clock but 1 ms.
   virtual void hold() = 0;
+
+ protected:
+  bool keysComeWithTime_ = false;
 };
 
 }  // namespace velmora

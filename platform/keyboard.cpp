@@ -32,18 +32,17 @@ std::string KeyString(const KeyEvent& key) {
 
 }  // namespace
 
-void Keyboard::step() {
-  takeHostEvents();
-  if (deferrals_ == 0) dispatch();
-}
-
 void Keyboard::takeHostEvents() {
+  askHost_ = !host_.keysComeWithTime();
   while (std::optional<KeyEvent> key = host_.key()) {
     if (key->kind == KeyEvent::Kind::Function && key->function >= 1 &&
         key->function <= kFunctionKeys) {
       Trap& trap = traps_[static_cast<size_t>(key->function)];
       if (trap.state == TrapState::Armed) {
-        if (!trap.pending) pressedAt_[static_cast<size_t>(key->function)] = ++pressOrder_;
+        if (!trap.pending) {
+          pressedAt_[static_cast<size_t>(key->function)] = ++pressOrder_;
+          ++pendingTraps_;
+        }
         trap.pending = true;
         continue;
       }
@@ -73,6 +72,7 @@ void Keyboard::dispatch() {
     if (next == 0) return;
     Trap& trap = traps_[static_cast<size_t>(next)];
     trap.pending = false;
+    --pendingTraps_;
     trap.state = TrapState::Disarmed;
     if (trap.handler) trap.handler();
   }
@@ -89,6 +89,7 @@ bool Keyboard::popKey(KeyEvent& key) {
 void Keyboard::idleRead() {
   host_.present(screen_.frame());
   host_.wait(timing::kDeviceRead);
+  hostHadTime();
 }
 
 std::string Keyboard::ReadKey() {
@@ -223,7 +224,10 @@ bool Keyboard::EnableFunctionKey(int n) {
   trap.state = TrapState::Armed;
   if (trap.held) {
     trap.held = false;
-    if (!trap.pending) pressedAt_[static_cast<size_t>(n)] = ++pressOrder_;
+    if (!trap.pending) {
+      pressedAt_[static_cast<size_t>(n)] = ++pressOrder_;
+      ++pendingTraps_;
+    }
     trap.pending = true;
   }
   return true;

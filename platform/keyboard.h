@@ -26,7 +26,12 @@ class Keyboard : public StepHook {
   // The step boundary: takes the host's key events, then, unless a
   // TrapDeferral is held, disarms each pressed armed key and runs its
   // handler here. A handler that transfers the flow throws out of step().
-  void step() override;
+  // With no key waiting it is one question to the host, or none when the
+  // host's keys come only with time and it has had none since it was asked.
+  void step() override {
+    if (askHost_) takeHostEvents();
+    if (pendingTraps_ > 0 && deferrals_ == 0) dispatch();
+  }
 
   // The next waiting keystroke, or "" (never waits). Extended keys are two
   // characters: "\0" and the scan code (F1 is "\0;", F10 "\0D").
@@ -59,6 +64,9 @@ class Keyboard : public StepHook {
     Keyboard& keyboard_;
   };
 
+  // The next step asks the host for keys.
+  void hostHadTime() override { askHost_ = true; }
+
   // For tests and the hosts' summary.
   bool armed(int n) const;
 
@@ -83,6 +91,8 @@ class Keyboard : public StepHook {
   int bufferStart_ = 0;
   int bufferCount_ = 0;
   int deferrals_ = 0;
+  bool askHost_ = true;   // the host may have keys the keyboard has not asked for
+  int pendingTraps_ = 0;  // traps pressed while armed whose handler has not run
   uint64_t pressOrder_ = 0;
   std::array<uint64_t, kFunctionKeys + 1> pressedAt_{};
 };

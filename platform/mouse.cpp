@@ -24,6 +24,7 @@ void MouseDriver::CallMouse(int16_t& fn, int16_t& buttons, int16_t& x, int16_t& 
       y = static_cast<int16_t>(std::clamp(state.y, 0, 199));
       host_.present(screen_.frame());
       host_.wait(timing::kDeviceRead);
+      step_.hostHadTime();
       return;
     }
     case 15:  // mickeys per 8 pixels

@@ -18,6 +18,7 @@ bool Platform::PlayTone(double frequencyHz, double ticks) {
   keyboard.step();
   host.present(screen.frame());
   host.tone(frequencyHz, ticks);
+  keyboard.hostHadTime();
   return true;
 }
 
@@ -57,11 +58,13 @@ void Platform::EndProgram() {
 void Platform::Wait(std::chrono::microseconds duration) {
   host.present(screen.frame());
   host.wait(duration);
+  keyboard.hostHadTime();
 }
 
 void Platform::Hold() {
   host.present(screen.frame());
   host.hold();
+  keyboard.hostHadTime();
 }
 
 void Platform::PixelPause(double x, double y, int64_t steps, bool set) {

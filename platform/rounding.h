@@ -7,6 +7,20 @@
 
 namespace velmora {
 
+// The nearest integer to v, halves to even, for |v| below 2^63. The FPU
+// rounds that way in its default mode, which the program never changes, so
+// one store as an integer does it, with no switch of rounding mode (the
+// x87 store is used for long double, which the SSE unit cannot hold).
+inline int64_t NearestInteger(long double v) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  int64_t n;
+  __asm__("fistpll %0" : "=m"(n) : "t"(v) : "st");
+  return n;
+#else
+  return std::llrint(v);
+#endif
+}
+
 // Nearest integer, halves to even, as a wide integer; NaN gives 0 and
 // values beyond the range saturate.
 inline int64_t RoundHalfEven(long double v) {
@@ -14,12 +28,7 @@ inline int64_t RoundHalfEven(long double v) {
   constexpr long double kLimit = 9.0e18L;
   if (v > kLimit) return static_cast<int64_t>(kLimit);
   if (v < -kLimit) return -static_cast<int64_t>(kLimit);
-  long double f = std::floor(v);
-  long double diff = v - f;
-  int64_t n = static_cast<int64_t>(f);
-  if (diff > 0.5L) return n + 1;
-  if (diff < 0.5L) return n;
-  return (n % 2 == 0) ? n : n + 1;
+  return NearestInteger(v);
 }
 
 // Saturating conversion to the program's 16-bit integers.

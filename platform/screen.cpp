@@ -39,28 +39,6 @@ constexpr std::array<Rgb, 16> kStandardColours{{
 // brown (its light form would show yellow).
 constexpr std::array<std::array<int, 3>, 2> kFourColourSets{{{2, 4, 6}, {11, 13, 15}}};
 
-struct ModeInfo {
-  int mode;
-  int width;
-  int textColumns;
-  int topColour;
-  int defaultColour;
-  int paletteSize;
-};
-
-constexpr std::array<ModeInfo, 4> kModes{{
-    {0, 640, 80, 15, 7, 16},
-    {1, 320, 40, 3, 3, 4},
-    {2, 640, 80, 1, 1, 2},
-    {7, 320, 40, 15, 15, 16},
-}};
-
-const ModeInfo* FindMode(int mode) {
-  for (const ModeInfo& info : kModes)
-    if (info.mode == mode) return &info;
-  return nullptr;
-}
-
 }  // namespace
 
 // --- Block ------------------------------------------------------------------
@@ -72,28 +50,8 @@ int Block::usedBytes() const {
 }
 
 int Block::PackedBytes(int mode, int widthPixels, int heightPixels) {
-  if (widthPixels <= 0 || heightPixels <= 0) return 0;
-  int bitsPerPixel = 0;
-  int planes = 0;
-  switch (mode) {
-    case 1:
-      bitsPerPixel = 2;
-      planes = 1;
-      break;
-    case 2:
-      bitsPerPixel = 1;
-      planes = 1;
-      break;
-    case 7:
-      bitsPerPixel = 1;
-      planes = 4;
-      break;
-    default:
-      return 0;
-  }
-  const int64_t rowBytes = (int64_t{widthPixels} * bitsPerPixel + 7) / 8;
-  const int64_t total = 4 + int64_t{heightPixels} * planes * rowBytes;
-  return static_cast<int>(std::min<int64_t>(total, INT32_MAX));
+  const ScreenMode* m = FindScreenMode(mode);
+  return m == nullptr ? 0 : PackedBlockBytes(*m, widthPixels, heightPixels);
 }
 
 // --- modes and colours ------------------------------------------------------
@@ -103,7 +61,8 @@ Screen::Screen() {
 }
 
 void Screen::resetForMode() {
-  const ModeInfo& info = *FindMode(mode_);
+  modeInfo_ = FindScreenMode(mode_);
+  const ScreenMode& info = *modeInfo_;
   width_ = info.width;
   textColumns_ = info.textColumns;
   topColour_ = info.topColour;
@@ -128,15 +87,17 @@ void Screen::resetForMode() {
   viewBottom_ = kHeight - 1;
   windowSet_ = false;
   winLeft_ = winTop_ = winRight_ = winBottom_ = 0;
+  updateExactMaps();
   cursorRow_ = 1;
   cursorColumn_ = 1;
   pixels_.fill(0);
+  touchedTopRow();
   updatePalette();
 }
 
 bool Screen::SetScreenMode(int mode) {
   step();
-  if (FindMode(mode) == nullptr) return false;
+  if (FindScreenMode(mode) == nullptr) return false;
   mode_ = mode;
   resetForMode();
   return true;
@@ -144,8 +105,11 @@ bool Screen::SetScreenMode(int mode) {
 
 bool Screen::ClearScreen() {
   step();
-  // Text mode clears to the background; elsewhere index 0 shows it.
-  pixels_.fill(mode_ == 0 ? static_cast<uint8_t>(background_) : 0);
+  // Text mode clears to the background; elsewhere index 0 shows it. Only
+  // the mode's own pixels: a 320-wide mode uses the first half of the store.
+  std::fill_n(pixels_.begin(), static_cast<size_t>(width_) * kHeight,
+              mode_ == 0 ? static_cast<uint8_t>(background_) : uint8_t{0});
+  touchedTopRow();
   cursorRow_ = 1;
   cursorColumn_ = 1;
   return true;
@@ -238,6 +202,7 @@ bool Screen::SetViewport(int x1, int y1, int x2, int y2) {
   viewRight_ = std::max(x1, x2);
   viewTop_ = std::min(y1, y2);
   viewBottom_ = std::max(y1, y2);
+  updateExactMaps();
   return true;
 }
 
@@ -254,7 +219,50 @@ bool Screen::SetLogicalWindow(double x1, double y1, double x2, double y2) {
   winTop_ = std::min(y1, y2);
   winBottom_ = std::max(y1, y2);
   windowSet_ = true;
+  updateExactMaps();
   return true;
+}
+
+// With whole window corners and a whole coordinate v (all within 2^20),
+// (v - winLow) x span / range is a ratio of integers below 2^31 over a
+// range of at most 2^21. It is a half exactly, and then the real mapping
+// (long double, 64-bit mantissa) holds it exactly too, or it lies at least
+// 1 / (2 range) from every half, while the real mapping is off by less
+// than 2^-32 / range: both round to the same pixel.
+void Screen::updateExactMaps() {
+  const auto axis = [](bool set, int viewLow, int viewHigh, double winLow, double winHigh) {
+    ExactAxis a;
+    if (!set) {  // no window: logical is pixel
+      a.exact = true;
+      return a;
+    }
+    int64_t low, high;
+    if (!WholeCoordinate(winLow, low) || !WholeCoordinate(winHigh, high)) return a;
+    a.exact = true;
+    a.viewLow = viewLow;
+    a.winLow = low;
+    a.span = viewHigh - viewLow;
+    a.range = high - low;
+    return a;
+  };
+  exactX_ = axis(windowSet_, viewLeft_, viewRight_, winLeft_, winRight_);
+  exactY_ = axis(windowSet_, viewTop_, viewBottom_, winTop_, winBottom_);
+}
+
+int64_t Screen::ExactAxis::map(int64_t v) const {
+  const int64_t n = (v - winLow) * span;
+  if (span == range) return viewLow + (v - winLow);  // the identity
+  // Floor division, then the remainder decides; a half goes to the even
+  // pixel (the pixel, viewLow + q + 1/2, is what is rounded).
+  int64_t q = n / range;
+  int64_t r = n % range;
+  if (r < 0) {
+    --q;
+    r += range;
+  }
+  const int64_t pixel = viewLow + q;
+  if (2 * r > range || (2 * r == range && (pixel & 1) != 0)) return pixel + 1;
+  return pixel;
 }
 
 long double Screen::mapX(double x) const {
@@ -272,13 +280,18 @@ long double Screen::mapY(double y) const {
 }
 
 int64_t Screen::toPixelX(double x) const {
+  int64_t whole;
+  if (!plainPaths_ && exactX_.exact && WholeCoordinate(x, whole)) return exactX_.map(whole);
   return RoundHalfEven(mapX(x));
 }
 int64_t Screen::toPixelY(double y) const {
+  int64_t whole;
+  if (!plainPaths_ && exactY_.exact && WholeCoordinate(y, whole)) return exactY_.map(whole);
   return RoundHalfEven(mapY(y));
 }
 
 bool Screen::mapPoint(double x, double y, int64_t& px, int64_t& py) const {
+  if (exactPoint(x, y, px, py)) return true;
   const long double fx = mapX(x), fy = mapY(y);
   if (std::isnan(fx) || std::isnan(fy)) return false;
   px = RoundHalfEven(fx);

@@ -14,7 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fill_scratch.h"
 #include "platform/frame.h"
+#include "platform/screen_modes.h"
 #include "platform/step_hook.h"
 
 namespace velmora {
@@ -100,9 +102,10 @@ class Screen {
   bool SetPixel(double x, double y);  // the default drawing colour
   bool SetPixel(double x, double y, int colour);
   bool ResetPixel(double x, double y);
-  // r in logical x units. Without aspect the vertical pixel radius is the
-  // horizontal pixel radius times the display's own aspect (5/6 of r at
-  // the normal window). Aspect below 1: horizontal radius r, vertical the
+  // r in logical x units. Without aspect the vertical radius is 5/6 of r
+  // in pixel rows at the normal window in every display, scaled through
+  // another window by its horizontal factor relative to the normal one.
+  // Aspect below 1: horizontal radius r, vertical the
   // horizontal pixel radius times aspect; above 1: vertical radius the
   // horizontal pixel radius of r, horizontal that divided by aspect.
   // A negative radius fails.
@@ -161,11 +164,18 @@ class Screen {
   Frame frame() const;
   const uint8_t* pixels() const { return pixels_.data(); }
 
+  // For tests: every service takes its plain, general path, the slow
+  // reference that the fast paths are checked against pixel for pixel.
+  void setPlainPaths(bool plain) {
+    plainPaths_ = plain;
+    touchedTopRow();
+  }
+
  private:
   void step() {
     if (hook_ != nullptr) hook_->step();
   }
-  bool graphics() const { return mode_ == 1 || mode_ == 2 || mode_ == 7; }
+  bool graphics() const { return modeInfo_->planes > 0; }
   // The colour a colour number is drawn as in this mode.
   uint8_t clampColour(int colour) const;
   // One physical pixel, clipped at the viewport.
@@ -177,6 +187,34 @@ class Screen {
   // Logical to real (unrounded) pixel coordinate; NaN stays NaN.
   long double mapX(double x) const;
   long double mapY(double y) const;
+  // One axis of the window when its corners are whole numbers: a whole
+  // logical coordinate then maps to its pixel in integers, exactly as the
+  // real mapping rounds it (see updateExactMaps).
+  struct ExactAxis {
+    bool exact = false;
+    int64_t viewLow = 0, winLow = 0;
+    int64_t span = 1, range = 1;  // pixel = viewLow + round((v - winLow) * span / range)
+    int64_t map(int64_t v) const;
+  };
+  void updateExactMaps();
+  // A logical coordinate as a whole number the exact maps take (|v| up to
+  // 2^20); false for anything else, NaN included.
+  static bool WholeCoordinate(double v, int64_t& whole) {
+    if (!(v >= -kWholeLimit && v <= kWholeLimit)) return false;
+    whole = static_cast<int64_t>(v);
+    return static_cast<double>(whole) == v;
+  }
+  static constexpr double kWholeLimit = 1 << 20;
+  // Both coordinates through the exact maps; false when they do not apply.
+  bool exactPoint(double x, double y, int64_t& px, int64_t& py) const {
+    int64_t wx, wy;
+    if (plainPaths_ || !exactX_.exact || !exactY_.exact || !WholeCoordinate(x, wx) ||
+        !WholeCoordinate(y, wy))
+      return false;
+    px = exactX_.map(wx);
+    py = exactY_.map(wy);
+    return true;
+  }
   // A line between real pixel positions: clipped as a real line first, so
   // endpoints far off the screen cost nothing.
   void drawRealLine(long double x1, long double y1, long double x2, long double y2, uint8_t colour,
@@ -185,6 +223,9 @@ class Screen {
   // columns or rows inside the viewport.
   void drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
                      const uint16_t* style, int& bit);
+  // The same pixels as drawPixelLine without a style: the visible stretch
+  // is worked out first, then walked with no clipping per pixel.
+  void drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
   void drawBoxOutline(double x1, double y1, double x2, double y2, int colour,
                       const uint16_t* style);
   // A logical point as a pixel; false when it maps to no number (NaN).
@@ -194,17 +235,70 @@ class Screen {
   bool pixelRect(double x1, double y1, double x2, double y2, int64_t& left, int64_t& top,
                  int64_t& right, int64_t& bottom) const;
   void drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour);
+  // The same outline for radii in doubles when it lies wholly inside the
+  // viewport, without a clip test a pixel; false (nothing drawn) otherwise.
+  bool drawEllipseFast(int64_t x0, int64_t y0, double a, double b, int64_t lastColumn,
+                       int64_t lastRow, uint8_t colour);
   template <typename Paint>
   bool fillArea(double x, double y, int border, Paint paint);
+  // How a fill paints a run: one colour, or a pattern of 8-pixel rows
+  // repeating down the screen. A pattern's rows are spread across the
+  // whole width in `wideRows` the first time a run needs them, so that a
+  // run is one copy.
+  struct FillInk {
+    uint8_t colour = 0;
+    const uint8_t* pattern = nullptr;  // 8 pixels a row, or null: the colour
+    int patternRows = 0;
+    uint8_t* wideRows = nullptr;  // patternRows x kMaxWidth
+    uint64_t rowsSpread = 0;      // bit r: row r of wideRows is made
+    void paint(uint8_t* row, int y, int left, int right);
+    const uint8_t* wideRow(int y);  // the pattern row of screen row y, spread
+  };
+  // After this many spans a fill finds the rest of its area a row at a
+  // time (fillByRows): an area of many short runs costs what its rows cost.
+  static constexpr int kSpansBeforeRows = 1000;
+  void fillByRows(FillInk& ink, uint8_t border);
+  // The fill's area, the same as fillArea finds, from an open seed pixel
+  // inside the viewport (screen_fill_fast.cpp).
+  void fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink);
+  // The seed of a fill as a pixel; false when there is no area to fill.
+  bool fillSeed(double x, double y, uint8_t border, int& seedX, int& seedY) const;
   void updatePalette();
   void resetForMode();
   // Text helpers.
-  void putGlyph(int row, int column, unsigned char ch);
+  // The colours text is written in now: ink for the glyph's dots, paper
+  // for the rest of its cell.
+  struct TextInk {
+    uint8_t ink = 0;
+    uint8_t paper = 0;
+  };
+  TextInk textInk() const;
+  void putGlyph(int row, int column, unsigned char ch, TextInk colours);
+  // Writes one character at the text cursor and moves it on (to the next
+  // row first when the cursor stands past the last column).
+  void putChar(char c, TextInk colours) {
+    if (cursorColumn_ > textColumns_) advanceRow();
+    putGlyph(cursorRow_, cursorColumn_++, static_cast<unsigned char>(c), colours);
+  }
+  // The top text row (the status line, the replay's remaining count) is
+  // written over and over with mostly the same characters. Each of its cells
+  // remembers what it was last written with; a cell is written again only
+  // when that differs or when anything else may have drawn on the row since
+  // (every other service that writes pixels says so, by its top row).
+  struct CellMemo {
+    uint32_t glyph = 0;  // character, ink and paper, or 0: not known
+    uint64_t epoch = 0;
+  };
+  void touchedTopRow() { ++topRowEpoch_; }
+  void touchedFromRow(int64_t pixelRow) {
+    if (pixelRow < 8) ++topRowEpoch_;
+  }
   void advanceRow();
   void scrollUp();
 
   StepHook* hook_ = nullptr;
 
+  const ScreenMode* modeInfo_ = &kScreenModes[0];
   int mode_ = 0;
   int width_ = kMaxWidth;
   int textColumns_ = 80;
@@ -218,20 +312,20 @@ class Screen {
   int viewLeft_ = 0, viewTop_ = 0, viewRight_ = kMaxWidth - 1, viewBottom_ = kHeight - 1;
   bool windowSet_ = false;
   double winLeft_ = 0, winTop_ = 0, winRight_ = 0, winBottom_ = 0;
+  ExactAxis exactX_, exactY_;
+  bool plainPaths_ = false;
 
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
+  std::array<CellMemo, kMaxWidth / 8> topRowCells_{};
+  uint64_t topRowEpoch_ = 1;
 
   std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
   std::array<Rgb, 16> palette_{};
   int paletteSize_ = 16;
 
-  // Scratch for the fills: one bit per pixel seen, and a fixed span stack.
-  std::array<uint64_t, kMaxWidth * kHeight / 64> fillSeen_{};
-  struct Span {
-    int16_t left, right, y, dir;
-  };
-  std::array<Span, kMaxWidth * kHeight / 2> fillStack_{};
+  // The fills' working memory, made on the first fill.
+  FillScratchHolder fillScratch_;
 };
 
 }  // namespace velmora

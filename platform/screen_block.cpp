@@ -16,16 +16,6 @@ namespace {
 
 constexpr int kHeaderBytes = 4;
 
-// Bits per pixel and planes of a mode's packed rows.
-struct Packing {
-  int bitsPerPixel;
-  int planes;
-};
-
-Packing PackingFor(int mode) {
-  return mode == 1 ? Packing{2, 1} : Packing{1, mode == 7 ? 4 : 1};
-}
-
 // One packed byte of 8 / Bits pixels of `src` (the bits from `shift` up),
 // leftmost pixel in the highest bits.
 template <int Bits>
@@ -107,10 +97,10 @@ bool Screen::GetBlock(double x1, double y1, double x2, double y2, Block& block) 
     return false;
   const int w = static_cast<int>(right - left + 1);
   const int h = static_cast<int>(bottom - top + 1);
-  const int bytes = Block::PackedBytes(mode_, w, h);
+  const int bytes = PackedBlockBytes(*modeInfo_, w, h);
   if (bytes > block.capacityWords() * 2) return false;  // the buffer keeps what it had
 
-  const Packing packing = PackingFor(mode_);
+  const ScreenMode& packing = *modeInfo_;
   const int rowBytes = (w * packing.bitsPerPixel + 7) / 8;
   uint8_t* out = block.bytes_.data();
   out[0] = static_cast<uint8_t>(w & 0xFF);
@@ -146,8 +136,9 @@ bool Screen::PutBlock(double x, double y, const Block& block, PutAction action) 
   const int w = block.width_, h = block.height_;
   if (left < viewLeft_ || top < viewTop_ || left + w - 1 > viewRight_ || top + h - 1 > viewBottom_)
     return false;
+  touchedFromRow(top);
 
-  const Packing packing = PackingFor(mode_);
+  const ScreenMode& packing = *modeInfo_;
   const int rowBytes = (w * packing.bitsPerPixel + 7) / 8;
   const uint8_t* in = block.bytes_.data() + kHeaderBytes;
   std::array<uint8_t, kMaxWidth + 8> row{};  // whole bytes of pixels

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/rounding.h"
@@ -31,6 +32,12 @@ constexpr long double kCentreLimit = 0x1p52L;
 constexpr long double kRadiusLimit = 0x1p60L;
 // Below this a circle is worked in doubles (to a ten-thousandth of a pixel).
 constexpr long double kDoubleRadius = 0x1p40L;
+// Pixel rows of a circle's vertical radius per unit of r at the normal
+// window, 5/6, written as the 320-wide display's pixel shape: (4/3) x
+// (200/320).
+constexpr long double kCircleRows = (4.0L / 3.0L) * (200.0L / 320.0L);
+// The right edge of the normal window, (0, 0)-(319, 199).
+constexpr long double kNormalRight = 319.0L;
 
 // A wide real as a double, held to +-1e300 so the conversion stays
 // defined; NaN stays NaN.
@@ -103,6 +110,107 @@ void Screen::drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8
   }
 }
 
+void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+  // As drawPixelLine: walk from the smaller major coordinate; the minor
+  // coordinate at offset k is n1 + sn floor((2k dn + dm) / 2dm).
+  const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  if (xMajor ? x1 > x2 : y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int64_t m1 = xMajor ? x1 : y1, m2 = xMajor ? x2 : y2;
+  const int64_t n1 = xMajor ? y1 : x1, n2 = xMajor ? y2 : x2;
+  const int64_t majorLow = xMajor ? viewLeft_ : viewTop_;
+  const int64_t majorHigh = xMajor ? viewRight_ : viewBottom_;
+  const int64_t minorLow = xMajor ? viewTop_ : viewLeft_;
+  const int64_t minorHigh = xMajor ? viewBottom_ : viewRight_;
+  const int64_t dm = m2 - m1;
+  const int64_t dn = std::abs(n2 - n1);
+  const int64_t sn = n2 < n1 ? -1 : 1;
+
+  const auto inside = [&](int64_t m, int64_t n) {
+    return m >= majorLow && m <= majorHigh && n >= minorLow && n <= minorHigh;
+  };
+  const int64_t width = width_;
+  const int64_t majorStep = xMajor ? 1 : width;
+  const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
+  if (dm < 16 && inside(m1, n1) && inside(m2, n2)) {
+    // A short line wholly in view (a rose is made of them): walk it all,
+    // from error dm at offset 0, with no set-up.
+    const int64_t minorStep = xMajor ? sn * width : sn;
+    uint8_t* at = pixels_.data() + (xMajor ? n1 * width + m1 : m1 * width + n1);
+    int64_t error = dm;
+    for (int64_t count = dm + 1; count > 0; --count) {
+      *at = colour;
+      error += twoDn;
+      const bool minor = error >= twoDm;
+      error -= minor ? twoDm : 0;
+      at += majorStep + (minor ? minorStep : 0);
+    }
+    return;
+  }
+
+  // Offsets k along the major axis that lie in the viewport...
+  int64_t kFirst = std::max(m1, majorLow) - m1;
+  int64_t kLast = std::min(m2, majorHigh) - m1;
+  // ... and whose minor step count f(k) = floor((2k dn + dm) / 2dm) keeps
+  // the minor coordinate in it: lowSteps <= f(k) <= highSteps.
+  const int64_t lowSteps = sn > 0 ? minorLow - n1 : n1 - minorHigh;
+  const int64_t highSteps = sn > 0 ? minorHigh - n1 : n1 - minorLow;
+  if (highSteps < 0) return;
+  if (dn == 0) {
+    if (lowSteps > 0) return;
+  } else {
+    // f(k) >= t from k = ceil(dm (2t - 1) / 2dn); f(k) <= u below
+    // k = ceil(dm (2u + 1) / 2dn).
+    const auto ceilDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); };
+    if (lowSteps > 0) kFirst = std::max(kFirst, ceilDiv(dm * (2 * lowSteps - 1), 2 * dn));
+    // With the far end in view (highSteps >= dn) the bound is past dm.
+    if (highSteps < dn) kLast = std::min(kLast, ceilDiv(dm * (2 * highSteps + 1), 2 * dn) - 1);
+  }
+  if (kFirst > kLast) return;
+
+  int64_t n = n1;
+  int64_t error = dm;  // at offset 0: (2k dn + dm) mod 2dm, with no division
+  if (dm > 0 && kFirst > 0) {
+    const int64_t numerator = 2 * kFirst * dn + dm;
+    n += sn * (numerator / (2 * dm));
+    error = numerator % (2 * dm);
+  }
+  const int64_t m = m1 + kFirst;
+  uint8_t* at = pixels_.data() + (xMajor ? n * width + m : m * width + n);
+  int64_t count = kLast - kFirst + 1;
+  if (dn == 0 && xMajor) {
+    std::memset(at, colour, static_cast<size_t>(count));
+    return;
+  }
+  const int64_t minorStep = xMajor ? sn * width : sn;
+#if defined(__SIZEOF_INT128__)
+  // From here the minor steps taken after j more pixels are floor((error +
+  // 2j dn) / 2dm). With the numerator below 2^32 that is one multiply by
+  // c = floor(2^64 / 2dm) + 1 and the high half (exact for 32-bit
+  // numerators and divisors), so no pixel waits for the one before it.
+  const uint64_t top = static_cast<uint64_t>(error) + static_cast<uint64_t>(count) * twoDn;
+  if (top < (uint64_t{1} << 32)) {
+    __extension__ using Wide = unsigned __int128;
+    const uint64_t c = ~uint64_t{0} / static_cast<uint64_t>(twoDm) + 1;
+    uint64_t numerator = static_cast<uint64_t>(error);
+    for (int64_t j = 0; j < count; ++j, numerator += static_cast<uint64_t>(twoDn)) {
+      const auto steps = static_cast<int64_t>((Wide{c} * numerator) >> 64);
+      at[j * majorStep + steps * minorStep] = colour;
+    }
+    return;
+  }
+#endif
+  for (; count > 0; --count) {
+    *at = colour;
+    error += twoDn;
+    const bool minor = error >= twoDm;
+    error -= minor ? twoDm : 0;
+    at += majorStep + (minor ? minorStep : 0);
+  }
+}
+
 void Screen::drawRealLine(long double x1, long double y1, long double x2, long double y2,
                           uint8_t colour, const uint16_t* style, int& bit) {
   x1 = std::clamp(x1, -kRealLimit, kRealLimit);
@@ -164,6 +272,19 @@ void Screen::drawRealLine(long double x1, long double y1, long double x2, long d
 bool Screen::DrawLine(double x1, double y1, double x2, double y2, int colour) {
   step();
   if (!graphics()) return false;
+  // Whole coordinates through a window with whole corners map exactly to
+  // pixels; ends that near ones go straight to the pixel line, as the real
+  // line would after rounding them.
+  int64_t ix1, iy1, ix2, iy2;
+  if (exactPoint(x1, y1, ix1, iy1) && exactPoint(x2, y2, ix2, iy2)) {
+    const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
+    if (near(ix1) && near(iy1) && near(ix2) && near(iy2)) {
+      touchedFromRow(std::min(iy1, iy2));
+      drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
+      return true;
+    }
+  }
+  touchedTopRow();
   const long double px1 = mapX(x1), py1 = mapY(y1), px2 = mapX(x2), py2 = mapY(y2);
   if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return true;
   int bit = 0;
@@ -175,11 +296,37 @@ void Screen::drawBoxOutline(double x1, double y1, double x2, double y2, int colo
                             const uint16_t* style) {
   int64_t left, top, right, bottom;
   if (!pixelRect(x1, y1, x2, y2, left, top, right, bottom)) return;
+  touchedFromRow(top);
   left = std::clamp(left, -kBoxLimit, kBoxLimit);
   right = std::clamp(right, -kBoxLimit, kBoxLimit);
   top = std::clamp(top, -kBoxLimit, kBoxLimit);
   bottom = std::clamp(bottom, -kBoxLimit, kBoxLimit);
   const uint8_t c = clampColour(colour);
+  if (style == nullptr && !plainPaths_) {
+    // A solid outline is the union of its four sides, each clipped and
+    // drawn as a span.
+    const size_t stride = static_cast<size_t>(width_);
+    const auto across = [&](int64_t y, int64_t x1, int64_t x2) {
+      if (y < viewTop_ || y > viewBottom_) return;
+      x1 = std::max<int64_t>(x1, viewLeft_);
+      x2 = std::min<int64_t>(x2, viewRight_);
+      if (x1 <= x2)
+        std::memset(pixels_.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x1), c,
+                    static_cast<size_t>(x2 - x1 + 1));
+    };
+    const auto down = [&](int64_t x, int64_t y1, int64_t y2) {
+      if (x < viewLeft_ || x > viewRight_) return;
+      y1 = std::max<int64_t>(y1, viewTop_);
+      y2 = std::min<int64_t>(y2, viewBottom_);
+      uint8_t* at = pixels_.data() + static_cast<size_t>(x);
+      for (int64_t y = y1; y <= y2; ++y) at[static_cast<size_t>(y) * stride] = c;
+    };
+    across(top, left, right);
+    across(bottom, left, right);
+    down(left, top + 1, bottom - 1);
+    down(right, top + 1, bottom - 1);
+    return;
+  }
   int bit = 0;
   // One straight run of the outline from `from` to `to` (either direction)
   // at the fixed coordinate; only its visible part is walked, the style
@@ -238,6 +385,7 @@ bool Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   if (!graphics()) return false;
   int64_t left, top, right, bottom;
   if (!pixelRect(x1, y1, x2, y2, left, top, right, bottom)) return true;
+  touchedFromRow(top);
   left = std::max<int64_t>(left, viewLeft_);
   right = std::min<int64_t>(right, viewRight_);
   top = std::max<int64_t>(top, viewTop_);
@@ -255,7 +403,10 @@ bool Screen::SetPixel(double x, double y) {
   step();
   if (!graphics()) return false;
   int64_t px, py;
-  if (mapPoint(x, y, px, py)) plot(px, py, clampColour(defaultColour_));
+  if (mapPoint(x, y, px, py)) {
+    touchedFromRow(py);
+    plot(px, py, clampColour(defaultColour_));
+  }
   return true;
 }
 
@@ -263,7 +414,10 @@ bool Screen::SetPixel(double x, double y, int colour) {
   step();
   if (!graphics()) return false;
   int64_t px, py;
-  if (mapPoint(x, y, px, py)) plot(px, py, clampColour(colour));
+  if (mapPoint(x, y, px, py)) {
+    touchedFromRow(py);
+    plot(px, py, clampColour(colour));
+  }
   return true;
 }
 
@@ -271,7 +425,51 @@ bool Screen::ResetPixel(double x, double y) {
   step();
   if (!graphics()) return false;
   int64_t px, py;
-  if (mapPoint(x, y, px, py)) plot(px, py, 0);
+  if (mapPoint(x, y, px, py)) {
+    touchedFromRow(py);
+    plot(px, py, 0);
+  }
+  return true;
+}
+
+bool Screen::drawEllipseFast(int64_t x0, int64_t y0, double a, double b, int64_t lastColumn,
+                             int64_t lastRow, uint8_t colour) {
+  // Only an outline wholly inside the viewport: no pixel needs a clip test.
+  // No half-chord exceeds its radius rounded, so a and b plus one bound it.
+  const double reachX = std::floor(a) + 1, reachY = std::floor(b) + 1;
+  if (!(x0 - reachX >= viewLeft_ && x0 + reachX <= viewRight_ && y0 - reachY >= viewTop_ &&
+        y0 + reachY <= viewBottom_))
+    return false;
+  touchedFromRow(y0 - static_cast<int64_t>(reachY));
+  // The half-chords as the plain path works them in doubles; the rounding,
+  // halves to even, by adding and taking away 2^52 (the values are below
+  // 2^40 and not negative).
+  const auto halfChord = [](double along, double across, int64_t d) -> int64_t {
+    constexpr double kShift = 4503599627370496.0;  // 2^52
+    if (along == 0) return static_cast<int64_t>((across + kShift) - kShift);
+    const double dd = static_cast<double>(d);
+    const double v = across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along;
+    return static_cast<int64_t>((v + kShift) - kShift);
+  };
+  const size_t stride = static_cast<size_t>(width_);
+  uint8_t* centre = pixels_.data() + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0);
+  const auto put = [&](int64_t dx, int64_t dy) {
+    centre[dy * static_cast<int64_t>(stride) + dx] = colour;
+  };
+  for (int64_t d = 0; d <= lastColumn; ++d) {
+    const int64_t h = halfChord(a, b, d);
+    put(d, h);
+    put(d, -h);
+    put(-d, h);
+    put(-d, -h);
+  }
+  for (int64_t d = 0; d <= lastRow; ++d) {
+    const int64_t w = halfChord(b, a, d);
+    put(w, d);
+    put(-w, d);
+    put(w, -d);
+    put(-w, -d);
+  }
   return true;
 }
 
@@ -282,6 +480,7 @@ void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t col
   const long double a = std::min<long double>(hr, kRadiusLimit);
   const long double b = std::min<long double>(vr, kRadiusLimit);
   if (a == 0 && b == 0) {
+    touchedFromRow(y0);
     plot(x0, y0, colour);
     return;
   }
@@ -309,6 +508,11 @@ void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t col
     const long double dd = static_cast<long double>(d);
     return RoundHalfEven(across * std::sqrt(std::max(0.0L, (along - dd) * (along + dd))) / along);
   };
+  if (!wide && !plainPaths_ &&
+      drawEllipseFast(x0, y0, static_cast<double>(a), static_cast<double>(b), lastColumn, lastRow,
+                      colour))
+    return;
+  touchedTopRow();  // the plain walk: the outline may reach any row
   // Offsets d in [0, last] for which centre + d or centre - d lies in
   // [low, high]; both sides are drawn for each (plot clips the other).
   const auto visit = [](int64_t centre, int64_t low, int64_t high, int64_t last, auto&& body) {
@@ -344,12 +548,18 @@ bool Screen::DrawCircle(double x, double y, double r, int colour) {
   if (!graphics()) return false;
   if (!(r >= 0)) return false;  // negative or NaN
   if (std::isinf(r) || std::isnan(x) || std::isnan(y)) return true;
-  // A circle as a 4:3 monitor shows it: the display's pixels are
-  // (4/3) * (200 / width) as high as wide, 5/6 at 320 and 5/12 at 640.
-  const long double horizontal = static_cast<long double>(r) * (mapX(1.0) - mapX(0.0));
-  const long double displayAspect = (4.0L / 3.0L) * (200.0L / width_);
-  drawEllipse(Narrow(mapX(x)), Narrow(mapY(y)), Narrow(horizontal),
-              Narrow(horizontal * displayAspect), clampColour(colour));
+  // A circle as a 4:3 monitor shows it: the vertical radius is 5/6 of r
+  // pixel rows at the normal window in every display (a 320-wide display's
+  // pixels are 5/6 as wide as high), and through another window it scales
+  // with that window's horizontal factor relative to the normal one. In the
+  // 640-wide display the normal factor is 639/319 pixels a unit, not 2, so
+  // the rows are not taken from the horizontal pixel radius there.
+  const long double factor = mapX(1.0) - mapX(0.0);
+  const long double normalFactor = static_cast<long double>(width_ - 1) / kNormalRight;
+  const long double horizontal = static_cast<long double>(r) * factor;
+  const long double vertical = static_cast<long double>(r) * (factor / normalFactor) * kCircleRows;
+  drawEllipse(Narrow(mapX(x)), Narrow(mapY(y)), Narrow(horizontal), Narrow(vertical),
+              clampColour(colour));
   return true;
 }
 

@@ -1,7 +1,7 @@
 // Flood fill and tile fill: one scanline fill over the area around a seed,
 // with an ink that writes each run of pixels.
 //
-// The fill remembers where it has been in fillSeen_, one bit per pixel, and
+// The fill remembers where it has been in the scratch bits, one per pixel, and
 // never looks at the colour it paints: an area that already holds pixels
 // of the paint colour (or a tile whose pattern holds the border colour) is
 // still filled exactly once. Every run it paints is maximal (it ends at a
@@ -25,6 +25,16 @@ constexpr int kRowPixels = 8;  // pattern pixels kept a row
 
 }  // namespace
 
+bool Screen::fillSeed(double x, double y, uint8_t border, int& seedX, int& seedY) const {
+  int64_t px, py;
+  if (!mapPoint(x, y, px, py)) return false;
+  if (px < viewLeft_ || px > viewRight_ || py < viewTop_ || py > viewBottom_) return false;
+  seedX = static_cast<int>(px);
+  seedY = static_cast<int>(py);
+  return pixels_[static_cast<size_t>(seedY) * static_cast<size_t>(width_) +
+                 static_cast<size_t>(seedX)] != border;
+}
+
 template <typename Paint>
 bool Screen::fillArea(double x, double y, int border, Paint paint) {
   int64_t seedX, seedY;
@@ -38,27 +48,31 @@ bool Screen::fillArea(double x, double y, int border, Paint paint) {
   };
   if (pixels_[index(static_cast<int>(seedX), static_cast<int>(seedY))] == borderColour) return true;
 
-  fillSeen_.fill(0);
+  FillScratch& scratch = fillScratch_.get();
+  auto& fillSeen = scratch.bits;
+  auto& fillStack = scratch.spans;
+  using Span = FillScratch::Span;
+  fillSeen.fill(0);
   const uint8_t* pixels = pixels_.data();
-  const auto seen = [this](size_t i) { return ((fillSeen_[i >> 6] >> (i & 63)) & 1) != 0; };
+  const auto seen = [&fillSeen](size_t i) { return ((fillSeen[i >> 6] >> (i & 63)) & 1) != 0; };
   // The first index in [i, end) whose seen bit is `wanted`, else end; a
   // word of 64 pixels at a time.
-  const auto nextWithSeen = [this](size_t i, size_t end, bool wanted) {
+  const auto nextWithSeen = [&fillSeen](size_t i, size_t end, bool wanted) {
     while (i < end) {
       const size_t word = i >> 6;
-      const uint64_t bits = (wanted ? fillSeen_[word] : ~fillSeen_[word]) >> (i & 63);
+      const uint64_t bits = (wanted ? fillSeen[word] : ~fillSeen[word]) >> (i & 63);
       if (bits != 0) return std::min(end, i + static_cast<size_t>(std::countr_zero(bits)));
       i = (word + 1) << 6;
     }
     return end;
   };
-  const auto markSeen = [this](size_t i, size_t end) {
+  const auto markSeen = [&fillSeen](size_t i, size_t end) {
     while (i < end) {
       const size_t word = i >> 6;
       const size_t bitFrom = i & 63;
       const size_t count = std::min<size_t>(64 - bitFrom, end - i);
       const uint64_t mask = count == 64 ? ~uint64_t{0} : ((uint64_t{1} << count) - 1) << bitFrom;
-      fillSeen_[word] |= mask;
+      fillSeen[word] |= mask;
       i += count;
     }
   };
@@ -81,16 +95,16 @@ bool Screen::fillArea(double x, double y, int border, Paint paint) {
     const int left = static_cast<int>(first - rowStart);
     const int right = static_cast<int>(end - rowStart) - 1;
     paint(pixels_.data() + rowStart, py, left, right);
-    if (top < fillStack_.size()) {
-      fillStack_[top++] = Span{static_cast<int16_t>(left), static_cast<int16_t>(right),
-                               static_cast<int16_t>(py), 0};
+    if (top < fillStack.size()) {
+      fillStack[top++] =
+          Span{static_cast<int16_t>(left), static_cast<int16_t>(right), static_cast<int16_t>(py)};
     }
     return right;
   };
 
   fillRun(static_cast<int>(seedX), static_cast<int>(seedY));
   while (top > 0) {
-    const Span span = fillStack_[--top];
+    const Span span = fillStack[--top];
     for (const int ny : {span.y - 1, span.y + 1}) {
       if (ny < viewTop_ || ny > viewBottom_) continue;
       const size_t rowStart = index(0, ny);
@@ -111,7 +125,17 @@ bool Screen::fillArea(double x, double y, int border, Paint paint) {
 bool Screen::FloodFill(double x, double y, int paint, int border) {
   step();
   if (!graphics()) return false;
+  touchedTopRow();  // an area may reach any row
   const uint8_t colour = clampColour(paint);
+  if (!plainPaths_) {
+    int seedX, seedY;
+    const uint8_t borderColour = clampColour(border);
+    if (fillSeed(x, y, borderColour, seedX, seedY)) {
+      FillInk ink{colour, nullptr, 0, nullptr, 0};
+      fillAreaFast(seedX, seedY, borderColour, ink);
+    }
+    return true;
+  }
   return fillArea(x, y, border, [colour](uint8_t* row, int, int left, int right) {
     std::fill(row + left, row + right + 1, colour);
   });
@@ -121,7 +145,8 @@ bool Screen::TileFill(double x, double y, std::string_view tile, int border) {
   step();
   if (!graphics()) return false;
   if (tile.empty() || tile.size() > kMaxTileBytes) return false;
-  const int bytesPerRow = mode_ == 7 ? 4 : 1;
+  touchedTopRow();
+  const int bytesPerRow = modeInfo_->tileBytesPerRow;
   const int rows = static_cast<int>((tile.size() + bytesPerRow - 1) / bytesPerRow);
   if (rows > kMaxTileRows) return false;
   const auto byteAt = [&tile](size_t i) {
@@ -131,23 +156,30 @@ bool Screen::TileFill(double x, double y, std::string_view tile, int border) {
   // and is written twice, so that a run can be painted 8 aligned pixels at
   // a time in every mode.
   std::array<uint8_t, kMaxTileRows * kRowPixels> pattern{};
+  // Each of the row's planes holds pixels of bitsPerPixel bits, leftmost
+  // in the highest bits (four 2-bit pixels a byte in mode 1, eight 1-bit
+  // pixels in modes 2 and 7); plane p gives bit p of the colour in mode 7.
+  const ScreenMode& m = *modeInfo_;
+  const int perByte = 8 / m.bitsPerPixel;
+  const int valueMask = (1 << m.bitsPerPixel) - 1;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kRowPixels; ++c) {
+      const int shift = 8 - m.bitsPerPixel * (c % perByte + 1);
       int value = 0;
-      switch (mode_) {
-        case 1:  // four 2-bit pixels, leftmost in the highest bits
-          value = (byteAt(static_cast<size_t>(r)) >> (6 - 2 * (c % 4))) & 3;
-          break;
-        case 2:  // eight 1-bit pixels
-          value = (byteAt(static_cast<size_t>(r)) >> (7 - c)) & 1;
-          break;
-        default:  // bit planes 0..3; a short last row has zero planes
-          for (int plane = 0; plane < 4; ++plane)
-            value |= ((byteAt(static_cast<size_t>(r * 4 + plane)) >> (7 - c)) & 1) << plane;
-          break;
-      }
+      for (int plane = 0; plane < m.planes; ++plane)
+        value |= ((byteAt(static_cast<size_t>(r * bytesPerRow + plane)) >> shift) & valueMask)
+                 << plane;
       pattern[static_cast<size_t>(r * kRowPixels + c)] = static_cast<uint8_t>(value);
     }
+  }
+  if (!plainPaths_) {
+    int seedX, seedY;
+    const uint8_t borderColour = clampColour(border);
+    if (fillSeed(x, y, borderColour, seedX, seedY)) {
+      FillInk ink{0, pattern.data(), rows, fillScratch_.get().tileRows.data(), 0};
+      fillAreaFast(seedX, seedY, borderColour, ink);
+    }
+    return true;
   }
   return fillArea(x, y, border, [&pattern, rows](uint8_t* row, int py, int left, int right) {
     const uint8_t* patternRow = pattern.data() + static_cast<size_t>(py % rows) * kRowPixels;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/font.h"
+#include "platform/glyph_masks.h"
 #include "platform/screen.h"
 
 namespace velmora {
@@ -77,19 +78,42 @@ void Format(std::string_view format, std::initializer_list<int> values, Put put)
 
 }  // namespace
 
-void Screen::putGlyph(int row, int column, unsigned char ch) {
+Screen::TextInk Screen::textInk() const {
+  if (graphics()) return {clampColour(textColour()), 0};
+  return {static_cast<uint8_t>(foreground_ & 15), static_cast<uint8_t>(background_ & 15)};
+}
+
+void Screen::putGlyph(int row, int column, unsigned char ch, TextInk colours) {
   const int left = (column - 1) * kCellPixels;
   const int top = (row - 1) * kCellPixels;
   if (row < 1 || row > kTextRows || column < 1 || left + kCellPixels > width_) return;
-  const uint8_t ink =
-      graphics() ? clampColour(textColour()) : static_cast<uint8_t>(foreground_ & 15);
-  const uint8_t paper = graphics() ? 0 : static_cast<uint8_t>(background_ & 15);
+  const uint8_t ink = colours.ink, paper = colours.paper;
+  if (row == 1 && !plainPaths_) {
+    CellMemo& memo = topRowCells_[static_cast<size_t>(column - 1)];
+    const uint32_t written = ch | (uint32_t{ink} << 8) | (uint32_t{paper} << 16) | (1u << 24);
+    if (memo.glyph == written && memo.epoch == topRowEpoch_) return;  // shows it already
+    memo = {written, topRowEpoch_};
+  }
   const Glyph& glyph = GlyphFor(ch);
   uint8_t* line = pixels_.data() + static_cast<size_t>(top) * width_ + left;
-  for (int y = 0; y < kCellPixels; ++y, line += width_) {
-    const unsigned bits = glyph[y];
-    for (int x = 0; x < kCellPixels; ++x) line[x] = (bits & (0x80u >> x)) != 0 ? ink : paper;
+  if (plainPaths_) {
+    for (int y = 0; y < kCellPixels; ++y, line += width_) {
+      const unsigned bits = glyph[y];
+      for (int x = 0; x < kCellPixels; ++x) line[x] = (bits & (0x80u >> x)) != 0 ? ink : paper;
+    }
+    return;
   }
+  // One store a row, from the row's byte mask. The rows are made before
+  // any is stored, and the stride is a local, so that no store makes the
+  // compiler read the glyph or the screen's width again.
+  const uint64_t inkBytes = EightTimes(ink), paperBytes = EightTimes(paper);
+  std::array<uint64_t, kCellPixels> rows;
+  for (size_t y = 0; y < rows.size(); ++y) {
+    const uint64_t mask = kGlyphRowMasks[glyph[y]];
+    rows[y] = (mask & inkBytes) | (~mask & paperBytes);
+  }
+  const size_t stride = static_cast<size_t>(width_);
+  for (size_t y = 0; y < rows.size(); ++y) std::memcpy(line + y * stride, &rows[y], 8);
 }
 
 void Screen::advanceRow() {
@@ -102,6 +126,7 @@ void Screen::advanceRow() {
 }
 
 void Screen::scrollUp() {
+  touchedTopRow();
   const size_t rowBytes = static_cast<size_t>(kCellPixels) * width_;
   const size_t screenBytes = static_cast<size_t>(kHeight) * width_;
   std::memmove(pixels_.data(), pixels_.data() + rowBytes, screenBytes - rowBytes);
@@ -119,10 +144,8 @@ bool Screen::MoveTextCursor(int row, int column) {
 
 bool Screen::PrintText(std::string_view text, bool newline) {
   step();
-  for (const char c : text) {
-    if (cursorColumn_ > textColumns_) advanceRow();
-    putGlyph(cursorRow_, cursorColumn_++, static_cast<unsigned char>(c));
-  }
+  const TextInk colours = textInk();
+  for (const char c : text) putChar(c, colours);
   if (newline) advanceRow();
   return true;
 }
@@ -130,13 +153,10 @@ bool Screen::PrintText(std::string_view text, bool newline) {
 bool Screen::PrintNumber(int value, bool newline) {
   step();
   const Digits digits(value);
-  auto put = [this](char c) {
-    if (cursorColumn_ > textColumns_) advanceRow();
-    putGlyph(cursorRow_, cursorColumn_++, static_cast<unsigned char>(c));
-  };
-  if (value >= 0) put(' ');
-  for (int k = 0; k < digits.length; ++k) put(digits.chars[k]);
-  put(' ');
+  const TextInk colours = textInk();
+  if (value >= 0) putChar(' ', colours);
+  for (int k = 0; k < digits.length; ++k) putChar(digits.chars[k], colours);
+  putChar(' ', colours);
   if (newline) advanceRow();
   return true;
 }
@@ -144,10 +164,8 @@ bool Screen::PrintNumber(int value, bool newline) {
 bool Screen::PrintFormatted(std::string_view format, std::initializer_list<int> values,
                             bool newline) {
   step();
-  Format(format, values, [this](char c) {
-    if (cursorColumn_ > textColumns_) advanceRow();
-    putGlyph(cursorRow_, cursorColumn_++, static_cast<unsigned char>(c));
-  });
+  const TextInk colours = textInk();
+  Format(format, values, [this, colours](char c) { putChar(c, colours); });
   if (newline) advanceRow();
   return true;
 }
@@ -156,9 +174,9 @@ void Screen::ToggleCursorMark() {
   if (cursorColumn_ > textColumns_) return;
   const int left = (cursorColumn_ - 1) * kCellPixels;
   if (left + kCellPixels > width_) return;
-  const uint8_t ink =
-      graphics() ? clampColour(textColour()) : static_cast<uint8_t>(foreground_ & 15);
+  const uint8_t ink = textInk().ink;
   const int bottom = (cursorRow_ - 1) * kCellPixels + kCellPixels - 1;
+  touchedFromRow(bottom);
   uint8_t* line = pixels_.data() + static_cast<size_t>(bottom) * width_ + left;
   for (int x = 0; x < kCellPixels; ++x) line[x] ^= ink;
 }

@@ -9,6 +9,10 @@ namespace velmora {
 class StepHook {
  public:
   virtual void step() = 0;
+  // Says that the host has just been given time or a chance to take input
+  // (a wait, hold, tone or mouse read). Whoever calls the host so calls
+  // this.
+  virtual void hostHadTime() {}
 
  protected:
   ~StepHook() = default;

@@ -117,14 +117,19 @@ class MovieReader {
     problem(result_.lines + 1, 1, "the file could not be read", false, true);
   }
 
+  static std::string Count(int64_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+  }
+
   MovieReadResult finish() {
     if (result_.problemsLeftOut > 0) {
       problem(result_.lines, 1,
-              std::to_string(result_.problemsLeftOut) + " more problems not listed", false, true);
+              Count(result_.problemsLeftOut, "more problem", "more problems") + " not listed",
+              false, true);
     }
     if (result_.linesLeftOut > 0) {
       problem(firstLeftOut_, 1,
-              std::to_string(result_.linesLeftOut) + " lines beyond the " +
+              Count(result_.linesLeftOut, "line", "lines") + " beyond the " +
                   std::to_string(maxRecords_) + " records left out",
               true, true);
     }

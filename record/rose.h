@@ -11,9 +11,18 @@ class Screen;
 // The points of the rose around (cx, cy), in order: for i = 0 to M (M = R x
 // 6.28318 rounded), A = R cos(N i / R) rounded, then the point (cx + A cos
 // (i / R), cy + A sin(i / R) x 0.8), each rounded, halves to even. Nothing
-// for R = 0.
+// for R = 0. The reals are extended precision, the constants 6.28318 and
+// 0.8 single precision.
 void RosePoints(int cx, int cy, int radius, int petals,
                 const std::function<void(int64_t x, int64_t y)>& point);
+// The same points worked one by one as the rule is written: the slow
+// reference RosePoints is checked against.
+void PlainRosePoints(int cx, int cy, int radius, int petals,
+                     const std::function<void(int64_t x, int64_t y)>& point);
+
+// Roses up to this radius and petal count are walked the fast way.
+inline constexpr int kRoseFastRadius = 1000;
+inline constexpr int kRoseFastPetals = 64;
 
 // Draws the rose around (cx, cy): M = R x 6.28318 rounded, M + 1 points
 // joined by lines, the first point (cx + R, cy) first set in colour 2.

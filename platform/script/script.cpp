@@ -90,7 +90,7 @@ bool ParseLine(std::string_view raw, std::string_view line, ScriptCommand& cmd,
     }
     KeyEvent key;
     if (!ParseKeyName(name, key)) {
-      message = "unknown key name \"" + std::string(name) + "\"";
+      message = "unknown key name \"" + Printable(name) + "\"";
       return false;
     }
     if (!rest.empty()) {
@@ -183,11 +183,32 @@ bool ParseLine(std::string_view raw, std::string_view line, ScriptCommand& cmd,
     return true;
   }
 
-  message = "unknown command \"" + std::string(word) + "\"";
+  message = "unknown command \"" + Printable(word) + "\"";
   return false;
 }
 
 }  // namespace
+
+std::string Printable(std::string_view text, std::size_t longest) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  const bool cut = text.size() > longest;
+  if (cut) text = text.substr(0, longest);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      out += "\\\\";
+    } else if (byte < 32 || byte >= 127) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  if (cut) out += "...";
+  return out;
+}
 
 bool ParseKeyName(std::string_view name, KeyEvent& key) {
   if (name.size() == 1) {
@@ -244,7 +265,7 @@ bool ParseScript(std::string_view text, std::string_view scriptName, Script& out
     cmd.line = lineNumber;
     std::string message;
     if (!ParseLine(raw, line, cmd, message)) {
-      error = std::string(scriptName) + ":" + std::to_string(lineNumber) + ": " + message;
+      error = Printable(scriptName, 200) + ":" + std::to_string(lineNumber) + ": " + message;
       return false;
     }
     out.commands.push_back(std::move(cmd));

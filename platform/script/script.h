@@ -45,6 +45,11 @@ struct Script {
 bool ParseScript(std::string_view text, std::string_view scriptName, Script& out,
                  std::string& error);
 
+// The bytes of a script as they may be shown on a terminal: control
+// bytes, DEL and bytes above 127 as \xHH, a backslash as \\, and at most
+// `longest` bytes of the text, cut with "..." after them.
+std::string Printable(std::string_view text, std::size_t longest = 60);
+
 // One key name of the "key" command ("a", "F3", "enter", ...); false when
 // it names no key.
 bool ParseKeyName(std::string_view name, KeyEvent& key);

@@ -2,18 +2,61 @@
 
 #include <utility>
 
-#include "platform/script/png_writer.h"
+#include "platform/png_file.h"
 #include "platform/timing.h"
 
 namespace velmora {
 
 ScriptHost::ScriptHost(Script script, bool mousePresent)
-    : script_(std::move(script)), mousePresent_(mousePresent) {}
+    : script_(std::move(script)), mousePresent_(mousePresent) {
+  // The script's commands run only when the clock moves.
+  keysComeWithTime_ = true;
+}
+
+void ScriptHost::setReplay(SessionReplay replay, std::string name) {
+  replay_ = std::move(replay);
+  replayName_ = std::move(name);
+  mousePresent_ = replay_.mousePresent();
+  replaying_ = true;
+}
 
 void ScriptHost::start() {
-  if (started_) return;
+  if (started_ || replaying_) return;
   started_ = true;
   runUntilWait();
+}
+
+bool ScriptHost::replayed(SessionReplay::Call call, SessionReplay::Answer& answer) {
+  if (!replaying_) return false;
+  answer = replay_.next(call);
+  using Kind = SessionReplay::Answer::Kind;
+  switch (answer.kind) {
+    case Kind::Nothing:
+    case Kind::Mouse:
+    case Kind::Key:
+      return true;
+    case Kind::Mismatch:
+      failures_.push_back(
+          Printable(replayName_, 200) + ": the program left the recorded session at call " +
+          std::to_string(replay_.calls()) + " (line " + std::to_string(replay_.line()) + ")");
+      replaying_ = false;
+      ended_ = true;
+      throw HostShutdown{};
+    case Kind::End:
+      endReplay();
+      // The session stopped in this call; without a script so does the replay.
+      if (ended_) throw HostShutdown{};
+      return false;
+    case Kind::Exhausted:
+      endReplay();
+      return false;
+  }
+  return false;
+}
+
+void ScriptHost::endReplay() {
+  replaying_ = false;
+  start();
 }
 
 void ScriptHost::present(const Frame& frame) {
@@ -22,13 +65,34 @@ void ScriptHost::present(const Frame& frame) {
 }
 
 MouseState ScriptHost::mouse() {
+  SessionReplay::Answer answer;
+  if (replayed(SessionReplay::Call::Mouse, answer)) {
+    if (answer.kind == SessionReplay::Answer::Kind::Mouse) mouse_ = answer.mouse;
+    return mouse_;
+  }
   start();
   return mouse_;
 }
 
 std::optional<KeyEvent> ScriptHost::key() {
+  SessionReplay::Answer answer;
+  if (replayed(SessionReplay::Call::Key, answer)) {
+    if (answer.kind == SessionReplay::Answer::Kind::Key) return answer.key;
+    return std::nullopt;
+  }
   start();
   if (keys_.empty()) return std::nullopt;
+  // Keys for the keyboard's buffer come one per millisecond of the
+  // program's time at most, as a typist's do: the buffer holds fifteen keys
+  // the program has not read, and a long `type` given all at once would lose
+  // the rest. A program reading them (a line input) waits a millisecond
+  // whenever it finds none, so it takes them all. A function key is never
+  // held back.
+  const bool typed = keys_.front().kind != KeyEvent::Kind::Function;
+  if (typed) {
+    if (typedKeyUs_ == clockUs_) return std::nullopt;
+    typedKeyUs_ = clockUs_;
+  }
   KeyEvent key = keys_.front();
   keys_.pop_front();
   return key;
@@ -51,6 +115,11 @@ void ScriptHost::hold() {
 }
 
 void ScriptHost::advance(int64_t durationUs) {
+  SessionReplay::Answer answer;
+  if (replayed(SessionReplay::Call::Time, answer)) {
+    clockUs_ += durationUs;  // the script waits for the end of the replay
+    return;
+  }
   if (scriptEnded()) throw HostShutdown{};
   const int64_t endUs = clockUs_ + durationUs;
   while (targetUs_ <= endUs) {
@@ -61,7 +130,7 @@ void ScriptHost::advance(int64_t durationUs) {
 }
 
 bool ScriptHost::runUntilWait() {
-  while (next_ < script_.commands.size()) {
+  while (next_ < script_.commands.size() && failures_.empty()) {
     const ScriptCommand& command = script_.commands[next_++];
     lastLine_ = command.line;
     if (command.kind == ScriptCommand::Kind::Wait) {
@@ -95,7 +164,8 @@ void ScriptHost::run(const ScriptCommand& command) {
       shot(command);
       break;
     case Kind::Log:
-      if (!logWriter_ || !logWriter_(command.file)) fail(command, "cannot write " + command.file);
+      if (!logWriter_ || !logWriter_(command.file))
+        fail(command, "cannot write " + Printable(command.file, 200));
       break;
     case Kind::Wait:
       break;
@@ -113,11 +183,13 @@ void ScriptHost::shot(const ScriptCommand& command) {
     frame.height = 200;
     frame.paletteSize = 2;
   }
-  if (!WriteIndexedPng(frame, command.file)) fail(command, "cannot write " + command.file);
+  if (!WritePngFile(command.file, frame, movieSource_ ? movieSource_() : std::string()))
+    fail(command, "cannot write " + Printable(command.file, 200));
 }
 
 void ScriptHost::fail(const ScriptCommand& command, const std::string& what) {
-  failures_.push_back(script_.name + ":" + std::to_string(command.line) + ": " + what);
+  failures_.push_back(Printable(script_.name, 200) + ":" + std::to_string(command.line) + ": " +
+                      what);
 }
 
 }  // namespace velmora

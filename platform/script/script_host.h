@@ -6,6 +6,10 @@
 // commands run at the instants their waits end. The commands between two
 // waits take no time. When the last command has run, the host stops the
 // program by throwing HostShutdown from the time step it is in.
+//
+// With a recorded session to replay, the program is first given the
+// recorded answers, call by call; the script starts where the recording
+// ends (or the program is stopped there when the script is empty).
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -16,6 +20,7 @@
 
 #include "platform/host.h"
 #include "platform/script/script.h"
+#include "platform/session_recording.h"
 
 namespace velmora {
 
@@ -33,6 +38,16 @@ class ScriptHost : public Host {
   explicit ScriptHost(Script script, bool mousePresent = true);
 
   void setLogWriter(LogWriter writer) { logWriter_ = std::move(writer); }
+  // The design as a movie file, carried by every shot; without one shots
+  // carry none.
+  using MovieSource = std::function<std::string()>;
+  void setMovieSource(MovieSource source) { movieSource_ = std::move(source); }
+
+  // Replays the session before the script; `name` is for messages. Its
+  // mouse driver replaces the one given to the constructor.
+  void setReplay(SessionReplay replay, std::string name);
+  // Whether the recorded session is still being replayed.
+  bool replaying() const { return replaying_; }
 
   // Runs the commands before the first wait, at time 0, so that keys and
   // the pointer they set are there when the program starts. Called by the
@@ -63,7 +78,9 @@ class ScriptHost : public Host {
   // and are only good while that screen is.
   const Frame& lastFrame() const { return frame_; }
   bool framePresented() const { return framePresented_; }
-  // "SCRIPT:LINE: ..." for each shot or log that could not be written.
+  // "SCRIPT:LINE: ..." for a shot or log that could not be written (the
+  // script stops there), or the place where the program left the recorded
+  // session it replayed.
   const std::vector<std::string>& failures() const { return failures_; }
 
  private:
@@ -76,10 +93,18 @@ class ScriptHost : public Host {
   // the span; throws HostShutdown when the script is used up.
   void advance(int64_t durationUs);
   void fail(const ScriptCommand& command, const std::string& what);
+  // The replay's answer to a call; false when the replay is over (the
+  // script takes over) and the call must be answered by the script.
+  bool replayed(SessionReplay::Call call, SessionReplay::Answer& answer);
+  void endReplay();
 
   Script script_;
   bool mousePresent_;
+  SessionReplay replay_;
+  std::string replayName_;
+  bool replaying_ = false;
   LogWriter logWriter_;
+  MovieSource movieSource_;
 
   bool started_ = false;
   bool ended_ = false;
@@ -89,8 +114,10 @@ class ScriptHost : public Host {
   int lastLine_ = 0;
 
   // Where a mouse driver puts the pointer when it is reset: the middle.
-  MouseState mouse_{320, 100, 0};
+  MouseState mouse_ = kRestingPointer;
   std::deque<KeyEvent> keys_;
+  // When the last key for the keyboard's buffer was given (see key()).
+  int64_t typedKeyUs_ = -1;
   std::vector<Tone> tones_;
 
   Frame frame_;

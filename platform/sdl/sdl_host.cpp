@@ -1,14 +1,19 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <stdexcept>
-#include <string>
+#include <cstdlib>
+#include <ctime>
 #include <thread>
+#include <vector>
 
+#include "platform/screenshot.h"
+#include "platform/sdl/sdl_desktop.h"
+#include "platform/sdl/sdl_speaker.h"
+#include "platform/sdl/sdl_view.h"
 #include "platform/timing.h"
 #include "platform/window_geometry.h"
 
@@ -17,33 +22,37 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr int kMaxFramePixels = 640 * 200;
-
-constexpr int kSampleRate = 44100;
-constexpr int16_t kToneAmplitude = 2400;                     // about a fourteenth of full scale
-constexpr int kToneChunk = 1024;                             // samples made and queued at a time
-constexpr uint32_t kAudioAheadBytes = kSampleRate / 10 * 2;  // 100 ms of samples queued ahead
-constexpr double kLowestToneHz = 20;
-constexpr double kHighestToneHz = 20000;
-
-// Waits draw a changed frame at most this often.
+// Waits draw a changed frame at most this often while the user is at
+// work (there was input in the last kActiveFor), and at 25 frames a second
+// when the program only runs on while the user watches (the title banner,
+// a slow replay): each frame drawn costs the window system a round trip,
+// the most of what a waiting program costs.
 constexpr milliseconds kDrawInterval{16};
+constexpr milliseconds kWatchedInterval{40};
+constexpr milliseconds kActiveFor{500};
 // While the program polls the pointer, hold() shows the screen about every
 // 16 ms with the cross on it; the frames of the waits in between have no
 // cross. So waits leave the window alone this long after a hold (with room
 // for a late poll: drawing them would make the cross flicker).
 constexpr milliseconds kHoldShowsFor{40};
 // How long hold() gives the user at most: input ends it at once, so this
-// only sets how often an idle program wakes (about 60 times a second).
+// only sets how often a waiting program wakes. Longer once the user has
+// left the mouse and keys alone (with no button held: a held button can
+// keep a tool drawing).
 constexpr milliseconds kHoldLength{15};
-// How often a wait wakes to keep a tone's samples coming.
-constexpr milliseconds kToneFeedInterval{20};
+constexpr milliseconds kIdleHoldLength{50};
+// The host sleeps once the program's pauses are this far ahead of the
+// clock, so that the many short pauses (the title banner's cells are 2 ms)
+// cost one wake-up a frame rather than one each.
+constexpr milliseconds kSleepAheadActive{16};
+constexpr milliseconds kSleepAheadWatched{40};
+// A program slower than its own pauses (a long redraw) is not let to rush
+// afterwards to catch up more than this.
+constexpr milliseconds kMostBehind{20};
+// Between sleeps, events are taken at least this often.
+constexpr milliseconds kPumpInterval{10};
 // More keys than this waiting unread means no one is reading them.
 constexpr std::size_t kMaxQueuedKeys = 64;
-// A short wait asks the window system for events only when it has not been
-// asked for this long: the program makes a 1 ms wait after every mouse read,
-// and a hold() about every 16 ms takes the events anyway.
-constexpr milliseconds kPumpInterval{4};
 
 KeyEvent Special(KeyEvent::Kind kind, int function = 0) {
   KeyEvent key;
@@ -67,89 +76,213 @@ bool IsInputEvent(uint32_t type) {
   }
 }
 
+int ButtonBit(uint8_t button) {
+  if (button == SDL_BUTTON_LEFT) return 1;
+  if (button == SDL_BUTTON_RIGHT) return 2;
+  return 0;
+}
+
+// Which display a frame shows: 1 four colours, 2 black and white, 3
+// sixteen colours, 0 text (the title screen).
+int DisplayOf(const Frame& f) {
+  if (f.width == 320 && f.paletteSize == 4) return 1;
+  if (f.width == 640 && f.paletteSize == 2) return 2;
+  if (f.width == 320 && f.paletteSize == 16) return 3;
+  return 0;
+}
+
+const char* DisplayName(int display) {
+  switch (display) {
+    case 1:
+      return "CGA four colours";
+    case 2:
+      return "black and white";
+    case 3:
+      return "EGA sixteen colours";
+    default:
+      return nullptr;
+  }
+}
+
+bool Asked(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// SDL's messages, and those of the libraries it loads (the sound
+// libraries print to standard error when they find no device), reach the
+// user only when asked for with SDL_LOGGING.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    if (Asked("SDL_LOGGING")) return;
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+void NoLog(void*, int, SDL_LogPriority, const char*) {}
+
+// Starts SDL's video on a real display. Without SDL_VIDEODRIVER SDL would
+// fall back to an offscreen driver and run on with no window at all, so
+// only the display drivers whose display is named are tried.
+void StartVideo() {
+  if (Asked("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw SdlError{SDL_GetError()};
+    return;
+  }
+  struct Driver {
+    const char* name;
+    const char* variable;  // names the display
+    const char* what;
+  };
+  static constexpr Driver kDrivers[] = {{"x11", "DISPLAY", "X display"},
+                                        {"wayland", "WAYLAND_DISPLAY", "Wayland display"}};
+  std::string errors;
+  bool named = false;
+  for (const Driver& driver : kDrivers) {
+    if (!Asked(driver.variable)) continue;
+    named = true;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.name);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+    if (!errors.empty()) errors += "; ";
+    errors += std::string("no ") + driver.what + " at " + std::getenv(driver.variable) + " (" +
+              SDL_GetError() + ")";
+  }
+  if (!named) throw SdlError{"no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
+  throw SdlError{errors};
+}
+
 }  // namespace
 
-SdlHost::SdlHost()
-    : drawnPixels_(kMaxFramePixels), converted_(kMaxFramePixels), samples_(kToneChunk) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
-  }
-  // Nearest-neighbour scaling: the pixels stay sharp blocks.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)) {
+  keysComeWithTime_ = true;  // the waits, holds and tones take the window's events
+  if (!Asked("SDL_LOGGING")) SDL_LogSetOutputFunction(&NoLog, nullptr);
+  // The program stops on SIGINT and SIGTERM through options_.stop.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "Velmora");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window's surface as the window system's own image, updated by
+  // rectangles; SDL would otherwise put a whole-window texture of a 3D
+  // renderer behind it and redraw all of it for every rectangle.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_EVENTS) != 0)
+    throw SdlError{std::string("cannot open a window: ") + SDL_GetError()};
+  try {
+    QuietStderr quiet;
+    StartVideo();
 
-  // The largest whole multiple of 320x240 that fits the usable area.
-  int scale = 1;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    scale = std::max(1, std::min(usable.w / 320, usable.h / 240));
-  }
-  window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
-                             240 * scale, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) {
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
+    const WindowSize first = DefaultWindowSize(usable.w, usable.h);
+    window_ =
+        SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width,
+                         first.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) throw SdlError{SDL_GetError()};
     SDL_SetWindowMinimumSize(window_, 160, 120);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ == nullptr) {
-    const std::string error = SDL_GetError();
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_Quit();
-    throw std::runtime_error("cannot open the window: " + error);
-  }
-  SDL_StartTextInput();
-
-  // Without a sound device the tones are silent and still take their time.
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want{};
-    want.freq = kSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    SDL_AudioSpec have{};
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_ != 0) {
-      SDL_PauseAudioDevice(audio_, 0);
-    } else {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);  // its device-watching thread would only cost time
+    SetWindowIcon(window_);
+    int points = 0, pixels = 0, unused = 0;
+    SDL_GetWindowSize(window_, &points, &unused);
+    SDL_GetWindowSizeInPixels(window_, &pixels, &unused);
+    // The window's own surface has one pixel a point; where the display
+    // has more, or a renderer is asked for, draw through a renderer.
+    const bool useRenderer = pixels != points || Asked("SDL_RENDER_DRIVER");
+    try {
+      view_ = std::make_unique<SdlView>(window_, options_.scale, useRenderer);
+    } catch (const std::exception& e) {
+      throw SdlError{e.what()};
     }
-  }
 
-  draw();  // black until the program shows something
-  int x = 0, y = 0;
-  SDL_GetMouseState(&x, &y);
-  updateCursor(x, y);
+    // Without a sound device the tones are silent and still take their time.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      speaker_ = std::make_unique<SdlSpeaker>();
+      if (!speaker_->available()) {
+        speaker_.reset();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // its device-watching thread would only cost time
+      }
+    }
+  } catch (const SdlError& e) {
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    view_.reset();
+    SDL_Quit();
+    throw SdlError{"cannot open a window: " + e.message};
+  }
+  if (!speaker_) say("velmora: no sound device; the tones are silent");
+
+  SDL_StartTextInput();
+  focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  windowManager_ = HasWindowManager(window_);
+  if (options_.fullscreen) toggleFullscreen();
+  updateTitle();
+  view_->draw(presented_);  // black until the program shows something
+  updateCursor();
+  due_ = Clock::now();
 }
 
 SdlHost::~SdlHost() {
-  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
+  speaker_.reset();
+  view_.reset();
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
+}
+
+const SdlSpeaker* SdlHost::speaker() const {
+  return speaker_.get();
+}
+
+void SdlHost::say(const std::string& line) const {
+  if (options_.say) options_.say(line);
 }
 
 void SdlHost::present(const Frame& frame) {
   presented_ = frame;
   hasPresented_ = true;
   presentedChecked_ = false;
+  const int display = DisplayOf(frame);
+  if (display != display_) {
+    display_ = display;
+    updateTitle();
+  }
 }
 
 // mouse() and key() do not take events from the window system: the
 // program reads them at every step, and asking the X server each time costs
-// more than the whole idle program. The platform's waits after each read,
-// and hold(), take the events; mouse() and key() report what they found.
+// more than the whole idle program. The waits and hold() take the events;
+// mouse() and key() report what they found.
 MouseState SdlHost::mouse() {
-  throwIfClosed();
-  int windowX = 0, windowY = 0, width = 0, height = 0;
-  const uint32_t pressed = SDL_GetMouseState(&windowX, &windowY);
-  SDL_GetWindowSize(window_, &width, &height);
-  WindowSize size{width, height, width, height};
-  SDL_GetRendererOutputSize(renderer_, &size.drawableWidth, &size.drawableHeight);
-  // A click quicker than the program's reads still shows as a press once.
-  const int buttons = ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
-                      ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0) | pressedSinceRead_;
+  throwIfStopped();
+  MouseState state;
+  if (options_.seamless) {
+    int x = 0, y = 0;
+    const uint32_t pressed = SDL_GetMouseState(&x, &y);
+    const int buttons = ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
+                        ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0) | pressedSinceRead_;
+    state = MapPointer(view_->size(), x, y, buttons);
+  } else {
+    state = {pointerX_, pointerY_, captured_ ? (buttonsDown_ | pressedSinceRead_) : 0};
+  }
   pressedSinceRead_ = 0;
-  return MapPointer(size, windowX, windowY, buttons);
+  return state;
+}
+
+void SdlHost::setMickeyRatio(int mickeysPer8X, int mickeysPer8Y) {
+  ratioX_ = std::max(mickeysPer8X, 1);
+  ratioY_ = std::max(mickeysPer8Y, 1);
+  leftoverX_ = leftoverY_ = 0;
 }
 
 std::optional<KeyEvent> SdlHost::key() {
@@ -160,87 +293,86 @@ std::optional<KeyEvent> SdlHost::key() {
 }
 
 void SdlHost::tone(double frequencyHz, double ticks) {
-  throwIfClosed();
-  pollEvents();
-  throwIfClosed();
-  const Clock::time_point start = Clock::now();
+  throwIfStopped();
+  // The tone starts when the pauses before it are over.
+  sleepUntil(due_, Clock::time_point::max());
   const std::chrono::microseconds length = timing::ToneLength(ticks);
-  const bool audible = frequencyHz >= kLowestToneHz && frequencyHz <= kHighestToneHz;
-  if (audio_ != 0 && audible) {
-    toneSamplesLeft_ = (length.count() * kSampleRate + 500000) / 1000000;
-    toneStep_ = frequencyHz / kSampleRate;
-    tonePhase_ = 0;
-    feedTone();
-  }
-  waitUntil(start + length);
-  toneSamplesLeft_ = 0;
+  if (speaker_) speaker_->play(frequencyHz, length);
+  due_ = Clock::now() + length;
+  sleepUntil(due_, Clock::time_point::max());
+}
+
+void SdlHost::owe(std::chrono::microseconds duration) {
+  const Clock::time_point now = Clock::now();
+  due_ = std::max(due_, now - kMostBehind) + std::max(duration, std::chrono::microseconds{0});
 }
 
 void SdlHost::wait(std::chrono::microseconds duration) {
-  throwIfClosed();
+  throwIfStopped();
+  owe(duration);
   const Clock::time_point now = Clock::now();
-  const Clock::time_point deadline = now + std::max(duration, std::chrono::microseconds{0});
+  if (due_ - now >= (active(now) ? kSleepAheadActive : kSleepAheadWatched)) {
+    sleepUntil(due_, Clock::time_point::max());
+    return;
+  }
   if (now - lastPump_ >= kPumpInterval) pollEvents();
-  waitUntil(deadline);
+  drawIfDue(now, now);
+  throwIfStopped();
 }
 
 void SdlHost::hold() {
-  throwIfClosed();
+  throwIfStopped();
   if (Clock::now() - lastPump_ >= kPumpInterval) pollEvents();
-  throwIfClosed();
-  drawIfChanged();
+  throwIfStopped();
   lastHold_ = Clock::now();
-  const Clock::time_point deadline = lastHold_ + kHoldLength;
-  for (;;) {
-    const auto remaining = deadline - Clock::now();
-    if (remaining <= Clock::duration::zero()) return;
-    const int timeoutMs =
-        static_cast<int>(std::max<int64_t>(std::chrono::ceil<milliseconds>(remaining).count(), 1));
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs) == 0) return;
-    const bool input = handle(event);
-    throwIfClosed();
-    if (input) {
-      pollEvents();  // take the rest of a burst, then give the program its turn
-      throwIfClosed();
-      return;
-    }
-  }
+  drawIfDue(lastHold_, Clock::time_point::max());  // the frame with the cross, at once
+  // The pauses still owed pass here too; input ends the hold once they have.
+  const bool idle = !active(lastHold_) && buttonsDown_ == 0 &&
+                    (!options_.seamless || SDL_GetMouseState(nullptr, nullptr) == 0);
+  sleepUntil(std::max(due_, lastHold_ + (idle ? kIdleHoldLength : kHoldLength)), due_);
+  due_ = std::max(due_, Clock::now());
 }
 
-void SdlHost::waitUntil(Clock::time_point deadline) {
+void SdlHost::sleepUntil(Clock::time_point until, Clock::time_point inputFrom) {
+  // The frame does not change while the program sleeps: when it is due
+  // before the sleep ends it is drawn now, rather than waking for it.
+  drawIfDue(Clock::now(), until);
   for (;;) {
-    throwIfClosed();
-    feedTone();
-    Clock::time_point now = Clock::now();
-    const bool frameWaiting = hasPresented_ && !presentedChecked_;
-    const Clock::time_point drawFrom =
-        std::max(lastDraw_ + kDrawInterval, lastHold_ + kHoldShowsFor);
-    if (redrawNeeded_ || (frameWaiting && now >= drawFrom)) {
-      drawIfChanged();
-      now = Clock::now();
-    }
-    if (now >= deadline) return;
-
-    Clock::time_point until = deadline;
-    if (hasPresented_ && !presentedChecked_) until = std::min(until, drawFrom);
-    if (toneSamplesLeft_ > 0) until = std::min(until, now + kToneFeedInterval);
-    const auto remaining = until - now;
-    if (remaining < milliseconds{1}) {
-      // SDL waits in whole milliseconds; the rest of a short wait is a sleep.
-      if (remaining > Clock::duration::zero()) std::this_thread::sleep_for(remaining);
-      continue;
-    }
+    throwIfStopped();
+    const Clock::time_point now = Clock::now();
+    if (now >= until) return;
+    Clock::time_point next = until;
+    if (hasPresented_ && !presentedChecked_) next = std::min(next, drawFrom(now));
+    // SDL waits in whole milliseconds: up to one more, never one less, so
+    // that a wait ends in one wake-up (the pauses after it make up for it).
+    const auto timeout = std::max<int64_t>(std::chrono::ceil<milliseconds>(next - now).count(), 1);
     SDL_Event event;
-    const int timeoutMs =
-        static_cast<int>(std::chrono::duration_cast<milliseconds>(remaining).count());
-    if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
-      handle(event);
-      pollEvents();
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0) {
+      bool input = handle(event);
+      input = pollEvents() || input;
+      throwIfStopped();
+      if (input && Clock::now() >= inputFrom) return;
     } else {
       lastPump_ = Clock::now();
     }
+    const Clock::time_point woke = Clock::now();
+    drawIfDue(woke, woke);
   }
+}
+
+bool SdlHost::active(Clock::time_point now) const {
+  return now - lastInput_ < kActiveFor;
+}
+
+void SdlHost::drawIfDue(Clock::time_point now, Clock::time_point by) {
+  if (!hasPresented_ || presentedChecked_ || by < drawFrom(now)) return;
+  presentedChecked_ = true;
+  if (view_->draw(presented_)) lastDraw_ = now;
+}
+
+SdlHost::Clock::time_point SdlHost::drawFrom(Clock::time_point now) const {
+  const milliseconds interval = active(now) ? kDrawInterval : kWatchedInterval;
+  return std::max(lastDraw_ + interval, lastHold_ + kHoldShowsFor);
 }
 
 bool SdlHost::pollEvents() {
@@ -249,6 +381,10 @@ bool SdlHost::pollEvents() {
   while (SDL_PollEvent(&event) != 0) input = handle(event) || input;
   lastPump_ = Clock::now();
   return input;
+}
+
+void SdlHost::throwIfStopped() const {
+  if (closed_ || (options_.stop != nullptr && *options_.stop != 0)) throw HostShutdown{};
 }
 
 bool SdlHost::handle(const SDL_Event& event) {
@@ -267,138 +403,211 @@ bool SdlHost::handle(const SDL_Event& event) {
         }
       }
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keycode sym = event.key.keysym.sym;
-      std::optional<KeyEvent> key;
-      if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
-        key = Special(KeyEvent::Kind::Enter);
-      } else if (sym == SDLK_BACKSPACE) {
-        key = Special(KeyEvent::Kind::Backspace);
-      } else if (sym == SDLK_ESCAPE) {
-        key = Special(KeyEvent::Kind::Escape);
-      } else if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-        key = Special(KeyEvent::Kind::Function, static_cast<int>(sym - SDLK_F1) + 1);
+    case SDL_KEYDOWN:
+      handleKey(event.key);
+      break;
+    case SDL_MOUSEMOTION:
+      if (options_.seamless) {
+        updateCursor();
+      } else if (captured_) {
+        // One mickey a pixel of motion, moved by the ratio in force:
+        // mickeys * 8 / ratio positions, the rest kept for the next motion.
+        leftoverX_ += int64_t{event.motion.xrel} * 8;
+        leftoverY_ += int64_t{event.motion.yrel} * 8;
+        const int64_t dx = leftoverX_ / ratioX_, dy = leftoverY_ / ratioY_;
+        leftoverX_ -= dx * ratioX_;
+        leftoverY_ -= dy * ratioY_;
+        const int64_t x = int64_t{pointerX_} + dx, y = int64_t{pointerY_} + dy;
+        // At an edge the motion beyond it is lost, as with the driver.
+        if (x < 0 || x >= kDriverWidth) leftoverX_ = 0;
+        if (y < 0 || y >= kDriverHeight) leftoverY_ = 0;
+        pointerX_ = static_cast<int>(std::clamp<int64_t>(x, 0, kDriverWidth - 1));
+        pointerY_ = static_cast<int>(std::clamp<int64_t>(y, 0, kDriverHeight - 1));
       }
-      if (key && keys_.size() < kMaxQueuedKeys) keys_.push_back(*key);
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      const int bit = ButtonBit(event.button.button);
+      if (bit == 0) break;
+      if (!options_.seamless && !captured_) {
+        // The first click takes the mouse; the program does not see it.
+        setCaptured(true);
+        swallowed_ |= bit;
+        break;
+      }
+      if ((swallowed_ & bit) == 0) {
+        buttonsDown_ |= bit;
+        pressedSinceRead_ |= bit;
+      }
       break;
     }
-    case SDL_MOUSEMOTION:
-      updateCursor(event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONUP: {
+      const int bit = ButtonBit(event.button.button);
+      swallowed_ &= ~bit;
+      buttonsDown_ &= ~bit;
       break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT) pressedSinceRead_ |= 1;
-      if (event.button.button == SDL_BUTTON_RIGHT) pressedSinceRead_ |= 2;
-      break;
+    }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: {
-          redrawNeeded_ = true;
-          int x = 0, y = 0;
-          SDL_GetMouseState(&x, &y);
-          updateCursor(x, y);
-          break;
-        }
+        case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-          redrawNeeded_ = true;
+          view_->invalidate();
+          view_->draw(view_->hasShown() ? presented_ : Frame{});
+          lastDraw_ = Clock::now();
+          updateCursor();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          updateKeyboardGrab();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
+          setCaptured(false);
+          updateKeyboardGrab();
           break;
         default:
           break;
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
-      // The texture is gone with the device; make it again.
-      texture_ = nullptr;
-      textureWidth_ = 0;
-      textureHeight_ = 0;
-      redrawNeeded_ = true;
-      break;
     case SDL_RENDER_TARGETS_RESET:
-      redrawNeeded_ = true;
+      view_->resetDevice();
       break;
     default:
       break;
   }
-  return IsInputEvent(event.type);
+  const bool input = IsInputEvent(event.type);
+  if (input) lastInput_ = Clock::now();
+  return input;
 }
 
-void SdlHost::throwIfClosed() const {
-  if (closed_) throw HostShutdown{};
-}
-
-void SdlHost::drawIfChanged() {
-  if (!redrawNeeded_) {
-    if (!hasPresented_ || presentedChecked_) return;
-    const Frame& f = presented_;
-    const bool same = f.width == drawn_.width && f.height == drawn_.height &&
-                      f.paletteSize == drawn_.paletteSize && f.palette == drawn_.palette &&
-                      std::memcmp(f.pixels, drawnPixels_.data(),
-                                  static_cast<std::size_t>(f.width) * f.height) == 0;
-    presentedChecked_ = true;
-    if (same) return;
+void SdlHost::handleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode sym = key.keysym.sym;
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  // The window's own keys; none of them is one the program reads.
+  if ((enter && alt) || sym == SDLK_F11) {
+    if (key.repeat == 0) toggleFullscreen();
+    return;
   }
-  draw();
-}
-
-void SdlHost::draw() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const Frame& f = presented_;
-  const int count = f.width * f.height;
-  if (hasPresented_ && f.pixels != nullptr && count > 0 && count <= kMaxFramePixels) {
-    if (texture_ == nullptr || textureWidth_ != f.width || textureHeight_ != f.height) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   f.width, f.height);
-      textureWidth_ = texture_ != nullptr ? f.width : 0;
-      textureHeight_ = texture_ != nullptr ? f.height : 0;
-    }
-    if (texture_ != nullptr) {
-      ConvertFrame(f, converted_.data());
-      SDL_UpdateTexture(texture_, nullptr, converted_.data(), f.width * 4);
-      int outputWidth = 0, outputHeight = 0;
-      SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-      const PictureRect picture = FitPicture(outputWidth, outputHeight);
-      const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-      SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    }
-    std::memcpy(drawnPixels_.data(), f.pixels, static_cast<std::size_t>(count));
-    drawn_ = f;
-    presentedChecked_ = true;
+  if (sym == SDLK_PRINTSCREEN) {
+    if (key.repeat == 0) takeScreenshot();
+    return;
   }
-  SDL_RenderPresent(renderer_);
-  redrawNeeded_ = false;
-  lastDraw_ = Clock::now();
+  if (sym == SDLK_F4 && alt) {
+    closed_ = true;  // the desktop's close key, also while the keyboard is grabbed
+    return;
+  }
+  const bool ctrlKey = sym == SDLK_LCTRL || sym == SDLK_RCTRL;
+  const bool altKey = sym == SDLK_LALT || sym == SDLK_RALT;
+  if ((ctrlKey && alt) || (altKey && ctrl)) {
+    setCaptured(false);
+    return;
+  }
+
+  std::optional<KeyEvent> event;
+  if (enter) {
+    event = Special(KeyEvent::Kind::Enter);
+  } else if (sym == SDLK_BACKSPACE) {
+    event = Special(KeyEvent::Kind::Backspace);
+  } else if (sym == SDLK_ESCAPE) {
+    event = Special(KeyEvent::Kind::Escape);
+  } else if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+    event = Special(KeyEvent::Kind::Function, static_cast<int>(sym - SDLK_F1) + 1);
+  }
+  if (event && keys_.size() < kMaxQueuedKeys) keys_.push_back(*event);
 }
 
-void SdlHost::updateCursor(int windowX, int windowY) {
-  int width = 0, height = 0;
-  SDL_GetWindowSize(window_, &width, &height);
-  const PictureRect p = FitPicture(width, height);
-  const bool overPicture =
-      windowX >= p.x && windowX < p.x + p.width && windowY >= p.y && windowY < p.y + p.height;
-  // The program draws its own cross over the picture; over the bars the
-  // desktop's pointer shows where the mouse is.
-  if (overPicture == cursorShown_) {
-    cursorShown_ = !overPicture;
-    SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
+void SdlHost::setCaptured(bool captured) {
+  if (options_.seamless || captured == captured_) return;
+  if (captured && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;
+  if (!captured) {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    buttonsDown_ = 0;  // the program sees the buttons let go
+    swallowed_ = 0;
+  }
+  captured_ = captured;
+  leftoverX_ = leftoverY_ = 0;
+  updateTitle();
+}
+
+void SdlHost::toggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  if (windowManager_) {
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else if (fullscreen_) {
+    // No one to ask: cover the display with a window without a frame.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    SDL_Rect bounds{0, 0, windowed_.width, windowed_.height};
+    SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &bounds);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  } else {
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+  }
+  updateKeyboardGrab();
+  view_->invalidate();
+}
+
+void SdlHost::updateKeyboardGrab() {
+  // In full screen the desktop's shortcuts on F1..F10 would take keys the
+  // program needs: the keyboard is the program's while it has the focus.
+  const bool focus = focused_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  SDL_SetWindowKeyboardGrab(window_, fullscreen_ && focus ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlHost::updateTitle() {
+  std::string title = "Velmora";
+  if (const char* name = DisplayName(display_)) title += std::string(" - ") + name;
+  if (!options_.seamless) {
+    title += captured_ ? " - Ctrl+Alt releases the mouse" : " - click to capture the mouse";
+  }
+  if (title == title_) return;
+  title_ = title;
+  SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void SdlHost::updateCursor() {
+  bool show = true;
+  if (options_.seamless) {
+    // The program draws its own cross over the picture; over the bars the
+    // desktop's pointer shows where the mouse is.
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    const WindowSize size = view_->size();
+    const PictureRect p = FitPicture(size.drawableWidth, size.drawableHeight);
+    const int64_t px = int64_t{x} * size.drawableWidth / std::max(size.width, 1);
+    const int64_t py = int64_t{y} * size.drawableHeight / std::max(size.height, 1);
+    show = !(px >= p.x && px < p.x + p.width && py >= p.y && py < p.y + p.height);
+  }
+  if (show != cursorShown_) {
+    cursorShown_ = show;
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
   }
 }
 
-void SdlHost::feedTone() {
-  if (audio_ == 0) return;
-  while (toneSamplesLeft_ > 0 && SDL_GetQueuedAudioSize(audio_) < kAudioAheadBytes) {
-    const int count = static_cast<int>(std::min<int64_t>(toneSamplesLeft_, kToneChunk));
-    for (int i = 0; i < count; ++i) {
-      samples_[static_cast<std::size_t>(i)] = tonePhase_ < 0.5 ? kToneAmplitude : -kToneAmplitude;
-      tonePhase_ += toneStep_;
-      if (tonePhase_ >= 1) tonePhase_ -= 1;
-    }
-    SDL_QueueAudio(audio_, samples_.data(), static_cast<uint32_t>(count) * 2);
-    toneSamplesLeft_ -= count;
+void SdlHost::takeScreenshot() {
+  // What the window shows, cross included when it is there.
+  const Frame frame = view_->hasShown() ? view_->shown() : presented_;
+  if (frame.pixels == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  ScreenshotNames names;
+  std::string error;
+  const std::string movie = options_.movie ? options_.movie() : std::string();
+  if (WriteScreenshots(frame, movie, options_.screenshotDirectory, local, names, error)) {
+    say("velmora: screenshot " + names.native + " and " + names.aspect);
+  } else {
+    say("velmora: no screenshot: " + error);
   }
 }
 

@@ -1,92 +1,149 @@
 #pragma once
 // The desktop host: the screen in a resizable SDL2 window at 4:3 with
-// black bars, the mouse mapped onto the driver's 640x200 space, the
-// keyboard, and the speaker as a square wave. This header names SDL's types
-// only by declaration, so its users do not include SDL.
+// black bars (sharp or nearest-neighbour scaling, full screen on Alt+Enter
+// or F11), the mouse captured and moved by its relative motion at the
+// driver's mickey ratio (or, seamless, mapped absolutely onto the driver's
+// 640x200), the keyboard (grabbed in full screen so that F1 to F10 reach
+// the program), the speaker as a square wave, and Print Screen for
+// screenshots. This header names SDL's types only by declaration, so its
+// users do not include SDL.
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
+#include "platform/aspect_image.h"
 #include "platform/host.h"
+#include "platform/window_geometry.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
+struct SDL_KeyboardEvent;
 
 namespace velmora {
 
+class SdlView;
+class SdlSpeaker;
+
+struct SdlOptions {
+  // Map the desktop pointer absolutely onto the driver's space instead of
+  // capturing the mouse.
+  bool seamless = false;
+  bool fullscreen = false;
+  ScaleMode scale = ScaleMode::Sharp;
+  // Set (by a signal handler) when the session must stop: the next host
+  // call stops the program as a closed window does.
+  const volatile std::sig_atomic_t* stop = nullptr;
+  // The design as a movie file, for the screenshots.
+  std::function<std::string()> movie;
+  // Prints one line for the user (a screenshot taken, no sound device).
+  std::function<void(const std::string&)> say;
+  std::string screenshotDirectory = ".";
+};
+
+// Why the window could not be opened ("cannot open a window: ...").
+struct SdlError {
+  std::string message;
+};
+
 class SdlHost : public Host {
  public:
-  // Opens the window (and the audio device, when there is one). Throws
-  // std::runtime_error when there is no video.
-  SdlHost();
+  // Opens the window and the sound device (tones are silent without one).
+  // Throws SdlError when there is no display to open a window on.
+  explicit SdlHost(SdlOptions options);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Only remembers the frame; it is drawn in hold() and wait().
+  // Only remembers the frame; it is drawn in hold(), and in waits when a
+  // changed one is due.
   void present(const Frame& frame) override;
   MouseState mouse() override;
   bool mousePresent() const override { return true; }
+  void setMickeyRatio(int mickeysPer8X, int mickeysPer8Y) override;
   std::optional<KeyEvent> key() override;
   void tone(double frequencyHz, double ticks) override;
   void wait(std::chrono::microseconds duration) override;
   void hold() override;
 
+  // The design as a movie file for the screenshots (the program that
+  // holds it is made after the window).
+  void setMovieSource(std::function<std::string()> movie) { options_.movie = std::move(movie); }
+
+  // For measuring: the speaker, or null without a sound device.
+  const SdlSpeaker* speaker() const;
+
  private:
   using Clock = std::chrono::steady_clock;
 
+  void throwIfStopped() const;
   // Takes every waiting event; true when one of them was user input.
   bool pollEvents();
   // Handles one event; true when it was user input.
   bool handle(const SDL_Event& event);
-  void throwIfClosed() const;
-  // Waits for events until `deadline`, drawing a changed frame when one is
-  // due and feeding the audio device while a tone plays.
-  void waitUntil(Clock::time_point deadline);
-  // Draws the presented frame if it differs from the one on the window (or
-  // the window needs it anyway).
-  void drawIfChanged();
-  void draw();
-  void updateCursor(int windowX, int windowY);
-  void feedTone();
+  void handleKey(const SDL_KeyboardEvent& key);
+  // Sleeps until `until`, taking events as they come and drawing a changed
+  // frame when one is due; returns at the first input after `inputFrom`.
+  void sleepUntil(Clock::time_point until, Clock::time_point inputFrom);
+  // Draws the presented frame if it changed and a draw is due by `by`.
+  void drawIfDue(Clock::time_point now, Clock::time_point by);
+  // Whether the user gave input lately.
+  bool active(Clock::time_point now) const;
+  // When waits may next draw a changed frame.
+  Clock::time_point drawFrom(Clock::time_point now) const;
+  // Adds a pause of the program to the time it has to reach.
+  void owe(std::chrono::microseconds duration);
 
+  void setCaptured(bool captured);
+  void toggleFullscreen();
+  void updateKeyboardGrab();
+  void updateTitle();
+  void updateCursor();
+  void takeScreenshot();
+  void say(const std::string& line) const;
+
+  SdlOptions options_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
-  uint32_t audio_ = 0;  // SDL_AudioDeviceID; 0: silent
+  std::unique_ptr<SdlView> view_;
+  std::unique_ptr<SdlSpeaker> speaker_;
 
   bool closed_ = false;
-  bool redrawNeeded_ = true;  // resized or exposed: draw even if unchanged
+  bool fullscreen_ = false;
+  bool windowManager_ = true;
+  PictureRect windowed_;  // where the window was before full screen, without a window manager
+  bool focused_ = false;
+  std::string title_;
+  int display_ = 0;  // 0 none yet (the title screen), 1..3 the display shown
+
+  // The pointer. Captured mode: the driver position moved by relative
+  // motion, with what is left over of the mickeys (times 8) on each axis.
+  bool captured_ = false;
+  int pointerX_ = 320, pointerY_ = 100;
+  int64_t leftoverX_ = 0, leftoverY_ = 0;
+  int ratioX_ = 8, ratioY_ = 16;
+  int buttonsDown_ = 0;       // captured: buttons held (1 left, 2 right)
+  int swallowed_ = 0;         // buttons whose press captured the mouse, until released
+  int pressedSinceRead_ = 0;  // a click quicker than the program's reads shows once
   bool cursorShown_ = true;
-  int pressedSinceRead_ = 0;  // buttons pressed since the last mouse() (1 left, 2 right)
+
   std::deque<KeyEvent> keys_;
 
-  // The frame as presented (its pixels are the live screen) and a copy of
-  // the one last drawn, to leave the window alone while nothing changes.
+  // The frame as presented (its pixels are the live screen).
   Frame presented_;
   bool hasPresented_ = false;
-  bool presentedChecked_ = false;  // presented_ already compared or drawn
-  std::vector<uint8_t> drawnPixels_;
-  Frame drawn_;  // size and palette of the drawn frame (pixels unused)
-  std::vector<uint32_t> converted_;
-  // Waits draw a changed frame no sooner than 16 ms after the last draw
-  // and 40 ms after the last hold, so the cross shown in hold() is not
-  // replaced at once by the frame without it.
+  bool presentedChecked_ = false;  // presented_ compared or drawn since it came
+
+  // Time. The program's pauses add up in due_; the host sleeps when it is
+  // well ahead of the clock, so short pauses cost no wake-up each.
+  Clock::time_point due_;
   Clock::time_point lastDraw_{};
   Clock::time_point lastHold_{};
-  Clock::time_point lastPump_{};  // when events were last taken
-
-  // The tone being played: samples still to queue.
-  int64_t toneSamplesLeft_ = 0;
-  double tonePhase_ = 0;
-  double toneStep_ = 0;  // cycles per sample; 0: silence
-  std::vector<int16_t> samples_;
+  Clock::time_point lastPump_{};
+  Clock::time_point lastInput_{};
 };
 
 }  // namespace velmora

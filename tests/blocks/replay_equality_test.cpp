@@ -1,3 +1,10 @@
+// GCC 12 with the sanitizers warns that std::regex's internal std::function
+// may be used uninitialised, inside the library's own headers; the warning
+// is a false one, and it is silenced for this file alone, before any header.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // What every block tool leaves on the screen is what its records give
 // again: a redraw of the log in the same run, the redraw that ends a save,
 // and the saved movie loaded in a fresh program.

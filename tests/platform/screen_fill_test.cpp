@@ -349,5 +349,24 @@ TEST(ScreenTileFill, HeldByOutlineEvenWhenTheTileHoldsTheBorderColour) {
   EXPECT_EQ(Pixels(*s), before);
 }
 
+// --- the screen value -------------------------------------------------------
+
+// The fills' working memory is not part of a Screen: a Screen is its pixels
+// and a few settings, and a copy fills on its own.
+TEST(ScreenValue, CarriesNoFillScratchAndCopiesFillAlone) {
+  static_assert(sizeof(Screen) < Screen::kMaxWidth * Screen::kHeight + 4096);
+  auto s = ProgramScreen(1);
+  s->DrawBox(10, 10, 100, 100, 1);
+  ASSERT_TRUE(s->FloodFill(50, 50, 2, 1));  // the original has made its scratch
+  auto copy = std::make_unique<Screen>(*s);
+  ASSERT_TRUE(copy->FloodFill(200, 150, 3, 1));
+  EXPECT_EQ(copy->pixel(50, 50), 2);
+  EXPECT_EQ(copy->pixel(200, 150), 3);
+  EXPECT_EQ(s->pixel(200, 150), 0);
+  ASSERT_TRUE(s->FloodFill(200, 150, 1, 2));
+  EXPECT_EQ(s->pixel(5, 5), 1);
+  EXPECT_EQ(s->pixel(50, 50), 2);
+}
+
 }  // namespace
 }  // namespace velmora

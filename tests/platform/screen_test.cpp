@@ -661,19 +661,46 @@ TEST(ScreenPoints, SetAndResetPixel) {
 
 // --- circles ----------------------------------------------------------------
 
-TEST(ScreenCircles, VerticalRadiusIsFiveSixthsAtTheNormalWindow) {
-  auto s = ProgramScreen(1);
-  ASSERT_TRUE(s->DrawCircle(160, 100, 60, 3));
-  EXPECT_EQ(BoundsOf(Lit(*s)), (Bounds{100, 50, 220, 150}));
-  // 640 pixels across: 60 units are 120.2 pixels, times 5/12 is 50.1.
-  auto w = ProgramScreen(2);
-  ASSERT_TRUE(w->DrawCircle(160, 100, 60, 1));
-  const int cx = static_cast<int>(w->toPixelX(160));
-  EXPECT_EQ(BoundsOf(Lit(*w)), (Bounds{cx - 120, 50, cx + 120, 150}));
-  auto e = ProgramScreen(7);
-  ASSERT_TRUE(e->DrawCircle(160, 100, 60, 12));
-  EXPECT_EQ(BoundsOf(Lit(*e)), (Bounds{100, 50, 220, 150}));
-  EXPECT_EQ(e->pixel(160, 50), 12);
+// The vertical radius is 5/6 of r in pixel rows at the normal window, halves
+// to even, in every display; through a window it scales by the window's
+// horizontal factor relative to the normal one. The horizontal radius is r
+// through the window's own factor (639/319 pixels a unit at 640).
+TEST(ScreenCircles, VerticalRadiusIsFiveSixthsOfRInEveryDisplay) {
+  struct Case {
+    double r;
+    double windowRight, windowBottom;  // window (0, 0)-(right, bottom)
+    int rows;                          // the vertical radius in pixel rows
+  };
+  const Case cases[] = {
+      {1, 319, 199, 1},       // the normal window
+      {3, 319, 199, 2},       // 2.5 rounds to 2
+      {9, 319, 199, 8},       // 7.5 rounds to 8
+      {39, 319, 199, 32},     // 32.5 rounds to 32
+      {75, 319, 199, 62},     // 62.5 rounds to 62
+      {60, 319, 199, 50},     // 50 exactly
+      {100, 319, 199, 83},    // 83.3
+      {39, 159.5, 99.5, 65},  // twice the normal factor: 65 rows
+      {1.5, 159.5, 99.5, 2},  // 2.5 rounds to 2
+      {12, 638, 398, 5},      // half the factor: 5 rows
+      {30, 319, 99.5, 25},    // only the vertical factor changed: still 25
+  };
+  for (const int mode : {1, 2, 7}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", r " << c.r << ", window to "
+                                      << c.windowRight << "," << c.windowBottom);
+      auto s = ProgramScreen(mode);
+      ASSERT_TRUE(s->SetLogicalWindow(0, 0, c.windowRight, c.windowBottom));
+      const double cx = c.windowRight / 2, cy = c.windowBottom / 2;
+      ASSERT_TRUE(s->DrawCircle(cx, cy, c.r, 1));
+      const Bounds b = BoundsOf(Lit(*s));
+      const int64_t py = s->toPixelY(cy);
+      EXPECT_EQ(b.top, py - c.rows);
+      EXPECT_EQ(b.bottom, py + c.rows);
+      const long double across = c.r * (s->width() - 1) / static_cast<long double>(c.windowRight);
+      const int64_t columns = static_cast<int64_t>(std::nearbyint(static_cast<double>(across)));
+      EXPECT_EQ(b.right - b.left, 2 * columns);
+    }
+  }
 }
 
 TEST(ScreenCircles, AspectBothSidesOfOne) {

@@ -1,7 +1,6 @@
 // The script language, the script host's virtual clock and its PNG shots.
 // The host is driven here the way the platform drives it: present, then a
 // wait, hold or tone; mouse() and key() in between.
-#include <png.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/script/png_writer.h"
+#include "platform/png_file.h"
 #include "platform/script/script.h"
 #include "platform/script/script_host.h"
 
@@ -230,6 +229,29 @@ TEST(ScriptParse, WholeScriptIsCheckedBeforeAnythingRuns) {
   EXPECT_EQ(error, "s:5: unknown command \"bogus\"");
 }
 
+TEST(ScriptParse, MessagesShowTheScriptsBytesSafely) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"\x1b[2Jjump", "s\\x1b:1: unknown command \"\\x1b[2Jjump\""},
+      {"key \x9b", "s\\x1b:1: unknown key name \"\\x9b\""},
+      {"caf\xc3\xa9 \\", "s\\x1b:1: unknown command \"caf\\xc3\\xa9\""},
+      {"a\\b\x7f", "s\\x1b:1: unknown command \"a\\\\b\\x7f\""},
+      {std::string(100, 'x'), "s\\x1b:1: unknown command \"" + std::string(60, 'x') + "...\""},
+  };
+  for (const Case& c : cases) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, "s\x1b", script, error));
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(Printable("plain text"), "plain text");
+  EXPECT_EQ(Printable("\t\r\n"), "\\x09\\x0d\\x0a");
+  EXPECT_EQ(Printable("abcdef", 3), "abc...");
+}
+
 // ---------------------------------------------------------------- clock
 
 // What the host looked like at each "log" command: the log writer is called
@@ -264,10 +286,9 @@ TEST_F(ScriptHostClock, InputBeforeTheFirstWaitIsThereAtOnce) {
   EXPECT_EQ(m.x, 10);
   EXPECT_EQ(m.y, 20);
   EXPECT_EQ(m.buttons, 3);
+  // Keys for the keyboard's buffer come one per millisecond of program time
+  // at most: the others wait their turn behind the first.
   EXPECT_EQ(host().key(), Char('1'));
-  EXPECT_EQ(host().key(), Char('a'));
-  EXPECT_EQ(host().key(), Char('b'));
-  EXPECT_EQ(host().key(), Special(KeyEvent::Kind::Function, 3));
   EXPECT_EQ(host().key(), std::nullopt);
   // Reading input takes no time and runs nothing.
   EXPECT_EQ(host().clock(), microseconds{0});
@@ -414,47 +435,11 @@ TEST_F(ScriptHostClock, LogWithoutWriterOrFailingWriterIsReported) {
 
 // ---------------------------------------------------------------- PNG
 
-struct PngImage {
-  bool ok = false;
-  int width = 0, height = 0;
-  int bitDepth = 0, colourType = 0;
-  std::vector<Rgb> palette;
-  std::vector<uint8_t> pixels;
-};
-
-// Reads a PNG without any transformation, so palette indices stay indices.
-PngImage ReadPng(const std::filesystem::path& path) {
-  PngImage image;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return image;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    image.ok = false;
-    return image;
-  }
-  png_init_io(png, file);
-  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  image.width = static_cast<int>(png_get_image_width(png, info));
-  image.height = static_cast<int>(png_get_image_height(png, info));
-  image.bitDepth = png_get_bit_depth(png, info);
-  image.colourType = png_get_color_type(png, info);
-  png_colorp colours = nullptr;
-  int count = 0;
-  if (png_get_PLTE(png, info, &colours, &count) != 0) {
-    for (int i = 0; i < count; ++i) {
-      image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-    }
-  }
-  png_bytepp rows = png_get_rows(png, info);
-  const std::size_t rowBytes = png_get_rowbytes(png, info);
-  for (int y = 0; y < image.height; ++y)
-    image.pixels.insert(image.pixels.end(), rows[y], rows[y] + rowBytes);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
-  image.ok = true;
+// Reads a shot back: palette indices stay indices.
+DecodedPng ReadPng(const std::filesystem::path& path) {
+  DecodedPng image;
+  std::string error;
+  EXPECT_TRUE(ReadPngFile(path.string(), image, error)) << error;
   return image;
 }
 
@@ -480,41 +465,16 @@ struct TestFrame {
   Frame frame;
 };
 
-void ExpectPngIsFrame(const PngImage& image, const Frame& frame) {
-  ASSERT_TRUE(image.ok);
+void ExpectPngIsFrame(const DecodedPng& image, const Frame& frame) {
+  ASSERT_TRUE(image.indexed);
   EXPECT_EQ(image.width, frame.width);
   EXPECT_EQ(image.height, frame.height);
-  EXPECT_EQ(image.bitDepth, 8);
-  EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_PALETTE);
   ASSERT_EQ(image.palette.size(), std::size_t(frame.paletteSize));
   for (int i = 0; i < frame.paletteSize; ++i) {
     EXPECT_EQ(image.palette[std::size_t(i)], frame.palette[std::size_t(i)]) << "entry " << i;
   }
   const std::vector<uint8_t> expected(frame.pixels, frame.pixels + frame.width * frame.height);
-  EXPECT_TRUE(image.pixels == expected);
-}
-
-TEST(ScriptPng, WritesIndicesAndPaletteAsTheyAre) {
-  const TestDir dir;
-  const struct {
-    int width, height, paletteSize;
-  } cases[] = {{320, 200, 4}, {640, 200, 2}, {320, 200, 16}, {7, 3, 16}, {1, 1, 2}};
-  int seed = 0;
-  for (const auto& c : cases) {
-    TestFrame test(c.width, c.height, c.paletteSize, ++seed);
-    const std::filesystem::path file = dir / ("f" + std::to_string(seed) + ".png");
-    ASSERT_TRUE(WriteIndexedPng(test.frame, file.string()));
-    ExpectPngIsFrame(ReadPng(file), test.frame);
-  }
-}
-
-TEST(ScriptPng, RefusesWhatItCannotWrite) {
-  const TestDir dir;
-  TestFrame test(4, 2, 4, 1);
-  EXPECT_FALSE(WriteIndexedPng(test.frame, (dir / "no such dir" / "a.png").string()));
-  Frame empty;
-  EXPECT_FALSE(WriteIndexedPng(empty, (dir / "b.png").string()));
-  EXPECT_FALSE(std::filesystem::exists(dir / "b.png"));
+  EXPECT_TRUE(image.indices == expected);
 }
 
 TEST(ScriptHostShot, ShowsTheFramePresentedAtTheCommandsInstant) {
@@ -522,6 +482,7 @@ TEST(ScriptHostShot, ShowsTheFramePresentedAtTheCommandsInstant) {
   const std::string early = (dir / "early.png").string();
   const std::string late = (dir / "late.png").string();
   ScriptHost host(Parse("wait 3\nshot " + early + "\nwait 20\nshot " + late + "\nwait 100\n"));
+  host.setMovieSource([&host] { return "movie at " + std::to_string(host.clock().count()); });
   host.start();
   // A poll-like loop: each millisecond a new frame, presented, then a hold.
   std::vector<TestFrame> frames;
@@ -533,7 +494,9 @@ TEST(ScriptHostShot, ShowsTheFramePresentedAtTheCommandsInstant) {
   EXPECT_TRUE(host.failures().empty());
   // Hold i spans the clock from i to i + 1 ms: the 3 ms instant falls in
   // the hold after frame 2, the 23 ms one in the hold after frame 22.
-  ExpectPngIsFrame(ReadPng(early), frames[2].frame);
+  const DecodedPng earlyShot = ReadPng(early);
+  ExpectPngIsFrame(earlyShot, frames[2].frame);
+  EXPECT_EQ(earlyShot.movie, "movie at 3000");  // the design as it was then
   ExpectPngIsFrame(ReadPng(late), frames[22].frame);
   EXPECT_EQ(host.lastFrame().pixels, frames[39].frame.pixels);
 }
@@ -543,23 +506,26 @@ TEST(ScriptHostShot, BeforeAnyPresentTheScreenIsBlack) {
   const std::string file = (dir / "black.png").string();
   ScriptHost host(Parse("shot " + file + "\nwait 1\n"));
   host.start();
-  const PngImage image = ReadPng(file);
-  ASSERT_TRUE(image.ok);
+  const DecodedPng image = ReadPng(file);
+  ASSERT_TRUE(image.indexed);
   EXPECT_EQ(image.width, 640);
   EXPECT_EQ(image.height, 200);
-  EXPECT_EQ(image.colourType, PNG_COLOR_TYPE_PALETTE);
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    ASSERT_EQ(image.palette.at(image.pixels[i]), Rgb{}) << "pixel " << i;
+  for (std::size_t i = 0; i < image.indices.size(); ++i) {
+    ASSERT_EQ(image.palette.at(image.indices[i]), Rgb{}) << "pixel " << i;
   }
+  EXPECT_FALSE(image.movie.has_value());  // no movie source, no movie
 }
 
-TEST(ScriptHostShot, UnwritableFileIsReportedAndTheScriptGoesOn) {
+TEST(ScriptHostShot, UnwritableFileStopsTheScriptAtItsLine) {
   const TestDir dir;
   const std::string bad = (dir / "missing" / "x.png").string();
-  ScriptHost host(Parse("shot " + bad + "\nkey k\nwait 1\n"));
+  ScriptHost host(Parse("key a\nshot " + bad + "\nkey k\nwait 1\nkey z\n"));
   host.start();
-  EXPECT_EQ(host.failures(), std::vector<std::string>{"test.vs:1: cannot write " + bad});
-  EXPECT_EQ(host.key(), Char('k'));
+  EXPECT_EQ(host.failures(), std::vector<std::string>{"test.vs:2: cannot write " + bad});
+  EXPECT_TRUE(host.scriptEnded());
+  EXPECT_EQ(host.key(), Char('a'));
+  EXPECT_EQ(host.key(), std::nullopt);  // nothing after the failing line ran
+  EXPECT_THROW(host.hold(), HostShutdown);
 }
 
 }  // namespace

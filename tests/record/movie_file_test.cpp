@@ -192,7 +192,7 @@ TEST(MovieReader, StopsAddingAtCapacityAndCountsTheRest) {
   EXPECT_EQ(full.records.back().p6, 2000);
   EXPECT_EQ(full.linesLeftOut, 1);
   EXPECT_EQ(full.problems,
-            (std::vector{Warning(2001, 1, "1 lines beyond the 2000 records left out")}));
+            (std::vector{Warning(2001, 1, "1 line beyond the 2000 records left out")}));
 
   // A log that already holds 1995 records has room for 5; bad lines beyond
   // the room are only counted.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,30 @@ TEST(RosePoints, LargeRadiusAndPetalsDoNotOverflow) {
     EXPECT_LE(std::llabs(x - 160), 200);
     EXPECT_LE(std::llabs(y - 100), 160);
   }
+}
+
+Points PlainRose(int cx, int cy, int r, int n) {
+  Points points;
+  PlainRosePoints(cx, cy, r, n, [&](int64_t x, int64_t y) { points.emplace_back(x, y); });
+  return points;
+}
+
+// The fast walk gives every point of the plain rule: every radius and
+// petal count a design is likely to hold, a spread up to the fast walk's
+// limits and beyond them, and negative radii.
+TEST(RosePoints, FastWalkGivesThePlainPoints) {
+  for (int r = -3; r <= 120; ++r)
+    for (int n = -13; n <= 13; ++n)
+      ASSERT_EQ(Rose(160, 100, r, n), PlainRose(160, 100, r, n)) << "R " << r << ", N " << n;
+  std::mt19937 rng(1234);
+  std::uniform_int_distribution<int> radius(1, kRoseFastRadius + 50);
+  std::uniform_int_distribution<int> petals(-kRoseFastPetals - 5, kRoseFastPetals + 5);
+  std::uniform_int_distribution<int> centre(-32768, 32767);
+  for (int k = 0; k < 300; ++k) {
+    const int r = radius(rng), n = petals(rng), cx = centre(rng), cy = centre(rng);
+    ASSERT_EQ(Rose(cx, cy, r, n), PlainRose(cx, cy, r, n)) << "R " << r << ", N " << n;
+  }
+  EXPECT_EQ(Rose(0, 0, 32767, 32767), PlainRose(0, 0, 32767, 32767));
 }
 
 TEST(RoseRenderer, RadiusZeroIsTheStartPointInTheColour) {

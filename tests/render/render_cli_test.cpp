@@ -1,3 +1,10 @@
+// GCC 12 with the sanitizers warns that std::regex's internal std::function
+// may be used uninitialised, inside the library's own headers; the warning
+// is a false one, and it is silenced for this file alone, before any header.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // velmora-render run as a process, as a user runs it.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -371,7 +378,7 @@ TEST(RenderCli, LintReportsEachProblemWithLineAndColumn) {
       {"1,2,3,4,1,6,\"a\"b\",6\r\n", "", 0, "M.ANH:1:15: warning: a text holding a double quote\n"},
       {"1,2,3,4,1,6,\"\",1\r\n\x1ajunk", "", 0,
        "M.ANH:2:1: warning: bytes after a byte 26 (not read)\n"},
-      {long2001, "", 0, "M.ANH:2001:1: warning: 1 lines beyond the 2000 records left out\n"},
+      {long2001, "", 0, "M.ANH:2001:1: warning: 1 line beyond the 2000 records left out\n"},
       {"400,10,20,-3,1,0,\"\",1\r\n", "", 0,
        "M.ANH:1:1: warning: x 400 off the screen (0..319)\n"
        "M.ANH:1:11: warning: y -3 off the screen (0..199)\n"},

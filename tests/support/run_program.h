@@ -139,7 +139,8 @@ inline std::string InLineTool(const std::string& rest, int display = 1) {
 // From a tool, the script lines that open the first menu in the corner,
 // move the highlight down to `item` (one item a pass) and choose it with the
 // left button; the tones are over when they end. The pointer is left at
-// x 4, y 2 + 10 * item.
+// x 4, y 2 + 10 * item: for item 0 that is the menu corner, so the next poll
+// opens the menu again unless the script moves the pointer away first.
 inline std::string ChooseMenuItem(int item) {
   std::string lines = "move 4 2\nwait 40\n";
   for (int i = 1; i <= item; ++i) lines += "move 4 " + std::to_string(2 + 10 * i) + "\nwait 15\n";

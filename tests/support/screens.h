@@ -1,6 +1,6 @@
 #pragma once
-// Screens for tests. A Screen is large (its fill scratch alone is half a
-// megabyte): keep it off the stack.
+// Screens for tests. A Screen holds 128 KB of pixels: keep it off the
+// stack.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -84,6 +84,16 @@ TEST(LetterTool, EveryPrintableCharacterCanBeTyped) {
   EXPECT_EQ(TextAt(p.screen, 12, 1, 80) + TextAt(p.screen, 13, 1, 15), printable);
 }
 
+// A long line typed in one go loses nothing: the keys reach the keyboard's
+// buffer of fifteen as the program reads them.
+TEST(LetterTool, LongLineTypedAtOnceArrivesWhole) {
+  const std::string text = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG";
+  auto run = RunScript(InLineTool(ChooseMenuItem(kLetterItem) + Click("left", 8, 100) + "type " +
+                                  text + "\nwait 300\nkey Enter\nwait 20\n" + Settle()));
+  ASSERT_EQ(run.p().log.recordCount(), 1);
+  EXPECT_EQ(run.p().log.record(1).text, text);
+}
+
 // The line and its record are one step: a function key pressed while
 // typing is held until the record is appended, and then it takes effect.
 TEST(LetterTool, FunctionKeyWhileTypingTakesEffectAfterTheRecord) {

@@ -1,0 +1,57 @@
+#pragma once
+// The working memory of the fills (about half a megabyte), held apart from
+// the Screen so that a Screen, or a Program that holds one, stays small to
+// copy and to keep on the stack. It is made on the first fill; a copy of
+// its holder starts without one, since nothing in it outlives a fill.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace velmora {
+
+struct FillScratch {
+  static constexpr int kMaxWidth = 640;
+  static constexpr int kHeight = 200;
+  // One bit per pixel, row after row, 64 pixels a word.
+  static constexpr int kWordsPerRow = kMaxWidth / 64;
+  static constexpr int kWords = kWordsPerRow * kHeight;
+
+  // A run of a row waiting for its neighbour rows to be looked at.
+  struct Span {
+    int16_t left, right, y;
+  };
+  // Every run a fill paints is maximal, so a row holds at most half its
+  // width of them, and each is pushed once.
+  static constexpr int kMaxSpans = kMaxWidth * kHeight / 2;
+
+  std::array<uint64_t, kWords> bits;
+  // The fast fill's other bits, the same layout: the open bits of each row
+  // as they were made, then, when it fills a row at a time, the filled ones.
+  std::array<uint64_t, kWords> filled;
+  std::array<Span, kMaxSpans> spans;
+  // Which rows of `bits` the fast fill has set up in this fill.
+  std::array<uint16_t, kHeight> rowsReady;
+  // A tile's pattern rows, each repeated across the whole width.
+  static constexpr int kMaxTileRows = 64;
+  std::array<uint8_t, kMaxTileRows * kMaxWidth> tileRows;
+};
+
+class FillScratchHolder {
+ public:
+  FillScratchHolder() = default;
+  FillScratchHolder(const FillScratchHolder&) {}
+  FillScratchHolder& operator=(const FillScratchHolder&) { return *this; }
+  FillScratchHolder(FillScratchHolder&&) noexcept = default;
+  FillScratchHolder& operator=(FillScratchHolder&&) noexcept = default;
+
+  FillScratch& get() {
+    // Left uninitialised: each fill sets up what it reads.
+    if (!scratch_) scratch_.reset(new FillScratch);
+    return *scratch_;
+  }
+
+ private:
+  std::unique_ptr<FillScratch> scratch_;
+};
+
+}  // namespace velmora

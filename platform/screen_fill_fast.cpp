@@ -1,0 +1,377 @@
+// The fast scanline fill: the same area as the plain fill in
+// screen_fill.cpp, found on rows of bits instead of bytes.
+//
+// A row's bits say which of its pixels are still open: inside the viewport,
+// not of the border colour and not yet filled. They are made from the
+// pixels the first time the fill reaches the row, 16 or 32 pixels a
+// compare, and from then on only the fill changes them, clearing the bits
+// of each run it paints; the pixels a run paints (in whatever colour) are
+// never read again. Runs, their ends and the open pixels beside a run are
+// then found 64 pixels at a time. Rows beyond a run whose own run is the
+// same are filled at once, without a span of their own (a large open
+// area), and a row not yet reached that has no border pixel at all needs
+// no bits.
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "platform/glyph_masks.h"
+#include "platform/screen.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace velmora {
+
+namespace {
+
+constexpr int kWordsPerRow = FillScratch::kWordsPerRow;
+// How far a row of the fill's bits is made: not yet, from its pixels, or
+// filled all across without bits.
+constexpr uint16_t kRowMade = 1;
+constexpr uint16_t kRowWhole = 2;
+
+// Bit k of word w set where pixel 64 w + k of the row is not of the border
+// colour, for words first..last of the row.
+void OpenBits(const uint8_t* line, uint8_t border, uint64_t* out, int first, int last) {
+#if defined(__SSE2__)
+  const __m128i b = _mm_set1_epi8(static_cast<char>(border));
+  for (int w = first; w <= last; ++w) {
+    const uint8_t* p = line + 64 * w;
+    const auto part = [&](int k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, b))));
+    };
+    out[w] = ~(part(0) | (part(1) << 16) | (part(2) << 32) | (part(3) << 48));
+  }
+#else
+  for (int w = first; w <= last; ++w) {
+    uint64_t bits = 0;
+    for (int k = 0; k < 64; ++k) bits |= static_cast<uint64_t>(line[64 * w + k] != border) << k;
+    out[w] = bits;
+  }
+#endif
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same with the 32-byte compares of AVX2, where the processor has them.
+__attribute__((target("avx2"))) void OpenBitsWide(const uint8_t* line, uint8_t border,
+                                                  uint64_t* out, int first, int last) {
+  const __m256i b = _mm256_set1_epi8(static_cast<char>(border));
+  for (int w = first; w <= last; ++w) {
+    const uint8_t* p = line + 64 * w;
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, b)));
+    const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, b)));
+    out[w] = ~(uint64_t{low} | (uint64_t{high} << 32));
+  }
+}
+#endif
+
+using OpenBitsFunction = void (*)(const uint8_t*, uint8_t, uint64_t*, int, int);
+
+OpenBitsFunction BestOpenBits() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return OpenBitsWide;
+#endif
+  return OpenBits;
+}
+
+// Bits from..to (0..63) of a word.
+uint64_t BitRange(int from, int to) {
+  const uint64_t upTo = to == 63 ? ~uint64_t{0} : (uint64_t{2} << to) - 1;
+  return upTo & (~uint64_t{0} << from);
+}
+
+}  // namespace
+
+const uint8_t* Screen::FillInk::wideRow(int y) {
+  const int r = y % patternRows;
+  uint8_t* wide = wideRows + static_cast<size_t>(r) * kMaxWidth;
+  if ((rowsSpread & (uint64_t{1} << r)) == 0) {
+    rowsSpread |= uint64_t{1} << r;
+    for (int x = 0; x < kMaxWidth; x += 8) std::memcpy(wide + x, pattern + 8 * r, 8);
+  }
+  return wide;
+}
+
+void Screen::FillInk::paint(uint8_t* row, int y, int left, int right) {
+  const size_t length = static_cast<size_t>(right - left + 1);
+  if (pattern == nullptr) {
+    std::memset(row + left, colour, length);
+    return;
+  }
+  std::memcpy(row + left, wideRow(y) + left, length);
+}
+
+void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
+  FillScratch& scratch = fillScratch_.get();
+  uint64_t* const open = scratch.bits.data();
+  uint64_t* const wasOpen = scratch.filled.data();
+  FillScratch::Span* const spans = scratch.spans.data();
+  uint16_t* const ready = scratch.rowsReady.data();
+  std::memset(ready, 0, sizeof(uint16_t) * FillScratch::kHeight);
+  uint8_t* const pixels = pixels_.data();
+  const size_t stride = static_cast<size_t>(width_);
+  const int viewLeft = viewLeft_, viewRight = viewRight_;
+  const int viewTop = viewTop_, viewBottom = viewBottom_;
+  const int firstWord = viewLeft / 64, lastWord = viewRight / 64;
+  const uint64_t firstMask = ~uint64_t{0} << (viewLeft % 64);
+  const uint64_t lastMask = BitRange(0, viewRight % 64);
+  const OpenBitsFunction openBits = BestOpenBits();
+  const auto rowOf = [](uint64_t* bits, int y) {
+    return bits + static_cast<size_t>(y) * kWordsPerRow;
+  };
+
+  // Row y's open bits, made from its pixels (all the words in the viewport
+  // at once) the first time the fill reaches it, and kept as they were then
+  // for fillByRows.
+  const auto makeRow = [&](int y) {
+    ready[y] = kRowMade;
+    uint64_t* bits = rowOf(open, y);
+    openBits(pixels + static_cast<size_t>(y) * stride, border, bits, firstWord, lastWord);
+    bits[firstWord] &= firstMask;
+    bits[lastWord] &= lastMask;
+    uint64_t* before = rowOf(wasOpen, y);
+    for (int w = firstWord; w <= lastWord; ++w) before[w] = bits[w];
+  };
+  const auto word = [&](int y, int w) -> uint64_t& {
+    if (ready[y] == 0) makeRow(y);
+    return rowOf(open, y)[w];
+  };
+  // Closes the bits of a run known to be open and paints it.
+  const auto paintRun = [&](int y, int left, int right) {
+    uint64_t* bits = rowOf(open, y);
+    const int wl = left / 64, wr = right / 64;
+    if (wl == wr) {
+      bits[wl] &= ~BitRange(left % 64, right % 64);
+    } else {
+      bits[wl] &= ~BitRange(left % 64, 63);
+      for (int k = wl + 1; k < wr; ++k) bits[k] = 0;
+      bits[wr] &= ~BitRange(0, right % 64);
+    }
+    ink.paint(pixels + static_cast<size_t>(y) * stride, y, left, right);
+  };
+
+  int top = 0;
+  // Fills the run of open pixels through (x, y), an open pixel, and
+  // returns its right end. Words before the viewport's first and after its
+  // last are never looked at: the bits beyond its edges are closed.
+  const auto fillRun = [&](int x, int y) {
+    int w = x / 64;
+    uint64_t closed = ~word(y, w) & ((uint64_t{1} << (x % 64)) - 1);
+    while (closed == 0 && w > firstWord) closed = ~word(y, --w);
+    const int left = closed == 0 ? viewLeft : w * 64 + 64 - std::countl_zero(closed);
+    w = x / 64;
+    closed = ~word(y, w) & (~uint64_t{0} << (x % 64));
+    while (closed == 0 && w < lastWord) closed = ~word(y, ++w);
+    const int right = closed == 0 ? viewRight : w * 64 + std::countr_zero(closed) - 1;
+    paintRun(y, left, right);
+    spans[top++] = FillScratch::Span{static_cast<int16_t>(left), static_cast<int16_t>(right),
+                                     static_cast<int16_t>(y)};
+    return right;
+  };
+
+  // The open pixels of row y within [left, right], each run filled.
+  const auto scan = [&](int y, int left, int right) {
+    const int wl = left / 64, wr = right / 64;
+    for (int w = wl; w <= wr; ++w) {
+      const uint64_t within = BitRange(w == wl ? left % 64 : 0, w == wr ? right % 64 : 63);
+      // Each run filled clears at least the bit it starts from.
+      for (uint64_t candidates; (candidates = word(y, w) & within) != 0;)
+        fillRun(w * 64 + std::countr_zero(candidates), y);
+    }
+  };
+
+  // Whether the run of row y through `left` is exactly left..right: all
+  // open, closed just beyond both ends (or at the viewport's edge).
+  const auto sameRun = [&](int y, int left, int right) {
+    const int wl = left / 64, wr = right / 64;
+    for (int w = wl; w <= wr; ++w) {
+      const uint64_t within = BitRange(w == wl ? left % 64 : 0, w == wr ? right % 64 : 63);
+      if ((word(y, w) & within) != within) return false;
+    }
+    const auto closedAt = [&](int x) { return ((word(y, x / 64) >> (x % 64)) & 1) == 0; };
+    return (left == viewLeft || closedAt(left - 1)) && (right == viewRight || closedAt(right + 1));
+  };
+
+  fillRun(seedX, seedY);
+  int spansLooked = 0;
+  while (top > 0) {
+    if (++spansLooked > kSpansBeforeRows) {
+      // An area of many short runs (a leak through a pattern): the rest is
+      // found a whole row at a time.
+      fillByRows(ink, border);
+      return;
+    }
+    const FillScratch::Span span = spans[--top];
+    for (const int dir : {-1, 1}) {
+      // Rows beyond whose run is the same as this one are filled straight
+      // away: nothing beside them but the row before (filled) and the row
+      // after (looked at next). The common case of a large open area.
+      int y = span.y + dir;
+      const bool fullWidth = span.left == viewLeft && span.right == viewRight;
+      while (y >= viewTop && y <= viewBottom) {
+        if (fullWidth && ready[y] == 0) {
+          // A row not reached before is the same full-width run when it
+          // has no border pixel: one quick search, and no bits to make.
+          const uint8_t* line = pixels + static_cast<size_t>(y) * stride;
+          if (std::memchr(line + viewLeft, border, static_cast<size_t>(viewRight - viewLeft + 1)) !=
+              nullptr)
+            break;
+          ready[y] = kRowWhole;
+          std::fill_n(rowOf(open, y), kWordsPerRow, 0);
+          ink.paint(pixels + static_cast<size_t>(y) * stride, y, viewLeft, viewRight);
+        } else if (sameRun(y, span.left, span.right)) {
+          paintRun(y, span.left, span.right);
+        } else {
+          break;
+        }
+        y += dir;
+      }
+      if (y >= viewTop && y <= viewBottom) scan(y, span.left, span.right);
+    }
+  }
+}
+
+namespace {
+
+// Bit k of a byte as byte k of eight, 0xFF where set, in memory order.
+constexpr std::array<uint64_t, 256> MakeBitBytes() {
+  std::array<uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int k = 0; k < 8; ++k)
+      if ((bits >> k) & 1) {
+        const int shift = std::endian::native == std::endian::little ? 8 * k : 8 * (7 - k);
+        masks[static_cast<size_t>(bits)] |= uint64_t{0xFF} << shift;
+      }
+  return masks;
+}
+constexpr std::array<uint64_t, 256> kBitBytes = MakeBitBytes();
+
+// The runs of `open` (words first..last) that hold a bit of `seeds` (a
+// subset of open), whole: upwards from each seed by one carrying addition,
+// downwards by doubling shifts within each word, from the last word down.
+void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs, int first,
+                   int last) {
+  uint64_t carry = 0;
+  for (int w = first; w <= last; ++w) {
+    const uint64_t o = open[w];
+    const uint64_t partial = seeds[w] + o;
+    const uint64_t sum = partial + carry;
+    carry = (partial < o || sum < partial) ? 1 : 0;
+    runs[w] = (sum ^ o) & o;
+  }
+  uint64_t fromAbove = 0;  // the run reaches down into this word's top bit
+  for (int w = last; w >= first; --w) {
+    uint64_t o = open[w];
+    uint64_t g = (seeds[w] | (fromAbove << 63)) & o;
+    g |= o & (g >> 1);
+    o &= o >> 1;
+    g |= o & (g >> 2);
+    o &= o >> 2;
+    g |= o & (g >> 4);
+    o &= o >> 4;
+    g |= o & (g >> 8);
+    o &= o >> 8;
+    g |= o & (g >> 16);
+    o &= o >> 16;
+    g |= o & (g >> 32);
+    runs[w] |= g;
+    fromAbove = g & 1;
+  }
+}
+
+}  // namespace
+
+void Screen::fillByRows(FillInk& ink, uint8_t border) {
+  FillScratch& scratch = fillScratch_.get();
+  uint64_t* const open = scratch.bits.data();
+  uint64_t* const filled = scratch.filled.data();
+  uint16_t* const ready = scratch.rowsReady.data();
+  uint8_t* const pixels = pixels_.data();
+  const size_t stride = static_cast<size_t>(width_);
+  const int firstWord = viewLeft_ / 64, lastWord = viewRight_ / 64;
+  const uint64_t firstMask = ~uint64_t{0} << (viewLeft_ % 64);
+  const uint64_t lastMask = BitRange(0, viewRight_ % 64);
+  const OpenBitsFunction openBits = BestOpenBits();
+  const auto rowOf = [](uint64_t* bits, int y) {
+    return bits + static_cast<size_t>(y) * kWordsPerRow;
+  };
+
+  // Every row of the viewport gets its open bits and its filled bits: what
+  // was open when the row was made and is not now. Every row is looked at
+  // once; a row that takes new pixels has its neighbours looked at (again).
+  int waiting = 0;
+  std::array<int16_t, FillScratch::kHeight> todo;
+  std::array<bool, FillScratch::kHeight> queued{};
+  for (int y = viewTop_; y <= viewBottom_; ++y) {
+    uint64_t* bits = rowOf(open, y);
+    uint64_t* done = rowOf(filled, y);
+    if (ready[y] == 0) {
+      openBits(pixels + static_cast<size_t>(y) * stride, border, bits, firstWord, lastWord);
+      bits[firstWord] &= firstMask;
+      bits[lastWord] &= lastMask;
+      for (int w = firstWord; w <= lastWord; ++w) done[w] = 0;
+    } else if (ready[y] == kRowWhole) {  // filled all across
+      for (int w = firstWord; w <= lastWord; ++w) done[w] = ~uint64_t{0};
+      done[firstWord] &= firstMask;
+      done[lastWord] &= lastMask;
+    } else {  // the filled bits hold what was open
+      for (int w = firstWord; w <= lastWord; ++w) done[w] &= ~bits[w];
+    }
+    ready[y] = kRowMade;
+    todo[static_cast<size_t>(waiting++)] = static_cast<int16_t>(y);
+    queued[static_cast<size_t>(y)] = true;
+  }
+  const uint64_t inkBytes = EightTimes(ink.colour);
+  while (waiting > 0) {
+    const int y = todo[static_cast<size_t>(--waiting)];
+    queued[static_cast<size_t>(y)] = false;
+    uint64_t* bits = rowOf(open, y);
+    const uint64_t* above = y > viewTop_ ? rowOf(filled, y - 1) : nullptr;
+    const uint64_t* below = y < viewBottom_ ? rowOf(filled, y + 1) : nullptr;
+    std::array<uint64_t, kWordsPerRow> seeds{}, runs{};
+    uint64_t any = 0;
+    for (int w = firstWord; w <= lastWord; ++w) {
+      const uint64_t next = (above != nullptr ? above[w] : 0) | (below != nullptr ? below[w] : 0);
+      seeds[static_cast<size_t>(w)] = next & bits[w];
+      any |= seeds[static_cast<size_t>(w)];
+    }
+    if (any == 0) continue;
+    RunsWithSeeds(bits, seeds.data(), runs.data(), firstWord, lastWord);
+    uint64_t* done = rowOf(filled, y);
+    uint8_t* line = pixels + static_cast<size_t>(y) * stride;
+    const uint8_t* wide = ink.pattern != nullptr ? ink.wideRow(y) : nullptr;
+    for (int w = firstWord; w <= lastWord; ++w) {
+      const uint64_t run = runs[static_cast<size_t>(w)];
+      if (run == 0) continue;
+      bits[w] &= ~run;
+      done[w] |= run;
+      // The new pixels, eight at a time: the ink where a bit is set.
+      for (int k = 0; k < 8; ++k) {
+        const uint64_t mask = kBitBytes[(run >> (8 * k)) & 0xFF];
+        if (mask == 0) continue;
+        const size_t x = static_cast<size_t>(64 * w + 8 * k);
+        uint64_t inkHere = inkBytes;
+        if (wide != nullptr) std::memcpy(&inkHere, wide + x, 8);
+        uint64_t old;
+        std::memcpy(&old, line + x, 8);
+        const uint64_t now = (old & ~mask) | (inkHere & mask);
+        std::memcpy(line + x, &now, 8);
+      }
+    }
+    for (const int ny : {y - 1, y + 1}) {
+      if (ny < viewTop_ || ny > viewBottom_ || queued[static_cast<size_t>(ny)]) continue;
+      queued[static_cast<size_t>(ny)] = true;
+      todo[static_cast<size_t>(waiting++)] = static_cast<int16_t>(ny);
+    }
+  }
+}
+
+}  // namespace velmora

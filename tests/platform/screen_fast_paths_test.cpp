@@ -1,0 +1,312 @@
+// The fast paths of the screen services against their plain paths: the same
+// random calls on a screen that takes the fast paths and on one that takes
+// the plain ones (the slow reference) leave the same pixels, byte for byte,
+// in all three displays, through random windows (whole corners, fractional
+// zoom corners, tiny and huge ones) and viewports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+#include "tests/support/screens.h"
+
+namespace velmora {
+namespace {
+
+using support::ScreenInMode;
+
+// Draws the same random calls on a fast and a plain screen.
+class TwinScreens {
+ public:
+  explicit TwinScreens(int mode) : fast_(ScreenInMode(mode)), plain_(ScreenInMode(mode)) {
+    plain_->setPlainPaths(true);
+  }
+
+  template <typename Call>
+  void both(Call call) {
+    const bool a = call(*fast_);
+    const bool b = call(*plain_);
+    EXPECT_EQ(a, b);
+  }
+
+  ::testing::AssertionResult same() const {
+    const size_t bytes = static_cast<size_t>(fast_->width()) * fast_->height();
+    if (std::memcmp(fast_->pixels(), plain_->pixels(), bytes) == 0)
+      return ::testing::AssertionSuccess();
+    for (int y = 0; y < fast_->height(); ++y)
+      for (int x = 0; x < fast_->width(); ++x)
+        if (fast_->pixel(x, y) != plain_->pixel(x, y))
+          return ::testing::AssertionFailure()
+                 << "first difference at pixel (" << x << ", " << y << "): fast "
+                 << fast_->pixel(x, y) << ", plain " << plain_->pixel(x, y);
+    return ::testing::AssertionFailure() << "pixels differ";
+  }
+
+  Screen& fast() { return *fast_; }
+
+ private:
+  std::unique_ptr<Screen> fast_, plain_;
+};
+
+// Random values of the kinds the program and its files pass: whole
+// coordinates on and off the screen, halves, reals, far values, NaN.
+class Values {
+ public:
+  explicit Values(uint32_t seed) : rng_(seed) {}
+
+  int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+  double real(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(rng_);
+  }
+  bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+
+  double coordinate() {
+    const int pick = between(0, 99);
+    if (pick < 70) return between(-40, 360);
+    if (pick < 80) return between(-32768, 32767);
+    if (pick < 88) return between(-200, 500) + 0.5;
+    if (pick < 96) return real(-100, 400);
+    if (pick < 99) return chance(0.5) ? 1e12 : -3e9;
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  int colour() { return between(0, 17); }
+  std::mt19937& rng() { return rng_; }
+
+ private:
+  std::mt19937 rng_;
+};
+
+struct Window {
+  double x1, y1, x2, y2;
+};
+
+Window RandomWindow(Values& v) {
+  switch (v.between(0, 6)) {
+    case 0:
+      return {0, 0, 319, 199};  // the normal window
+    case 1:
+      return {319, 199, 0, 0};  // its corners swapped
+    case 2: {                   // whole corners, magnifying or shrinking
+      const int x = v.between(-100, 300), y = v.between(-100, 180);
+      return {double(x), double(y), double(x + v.between(1, 700)), double(y + v.between(1, 400))};
+    }
+    case 3: {  // a zoom window with fractional corners
+      const double x = v.real(0, 280), y = v.real(0, 170);
+      const double w = v.real(8, 320);
+      return {x, y, x + w, y + w * v.real(0.3, 1.0)};
+    }
+    case 4: {  // halves
+      const int x = v.between(0, 200), y = v.between(0, 100);
+      return {x + 0.5, y + 0.5, x + 0.5 + v.between(1, 200), y + 0.5 + v.between(1, 150)};
+    }
+    case 5:  // tiny: each unit many pixels
+      return {double(v.between(0, 300)), double(v.between(0, 190)), 0, 0};
+    default:  // huge whole corners
+      return {-30000, -20000, 32000, 25000};
+  }
+}
+
+void RandomView(TwinScreens& twins, Values& v) {
+  const int w = twins.fast().width();
+  if (v.chance(0.7)) {
+    twins.both([&](Screen& s) { return s.SetViewport(0, 0, w - 1, 199); });
+  } else {
+    const int x1 = v.between(0, w - 1), x2 = v.between(0, w - 1);
+    const int y1 = v.between(0, 199), y2 = v.between(0, 199);
+    twins.both([&](Screen& s) { return s.SetViewport(x1, y1, x2, y2); });
+  }
+  const Window win = RandomWindow(v);
+  twins.both([&](Screen& s) { return s.SetLogicalWindow(win.x1, win.y1, win.x2, win.y2); });
+}
+
+// Text at a random cell: characters of the whole code page, numbers and
+// formatted fields, and the input mark.
+void RandomText(TwinScreens& twins, Values& v) {
+  // Half the time on the top row, where cells remember what they show.
+  const int row = v.chance(0.5) ? 1 : v.between(0, 26), column = v.between(0, 82);
+  twins.both([&](Screen& s) { return s.MoveTextCursor(row, column); });
+  std::string text;
+  for (int n = v.between(0, 30); n > 0; --n) text.push_back(static_cast<char>(v.between(0, 255)));
+  const int number = v.between(-40000, 40000);
+  switch (v.between(0, 3)) {
+    case 0:
+      twins.both([&](Screen& s) { return s.PrintText(text, number % 2 == 0); });
+      break;
+    case 1:
+      twins.both([&](Screen& s) { return s.PrintNumber(number, number % 3 == 0); });
+      break;
+    case 2:
+      twins.both([&](Screen& s) {
+        return s.PrintFormatted("x ### y ##", {number, -number}, true);
+      });
+      break;
+    default:
+      twins.both([](Screen& s) {
+        s.ToggleCursorMark();
+        return true;
+      });
+      break;
+  }
+}
+
+// A flood or tile fill at (x, y) with a random border; tiles of every
+// length up to past the longest, with bytes of every value.
+void RandomFill(TwinScreens& twins, Values& v, double x, double y) {
+  const int paint = v.colour(), border = v.colour();
+  if (v.chance(0.5)) {
+    twins.both([&](Screen& s) { return s.FloodFill(x, y, paint, border); });
+    return;
+  }
+  std::string tile;
+  for (int n = v.chance(0.9) ? v.between(1, 16) : v.between(0, 300); n > 0; --n)
+    tile.push_back(static_cast<char>(v.between(0, 255)));
+  twins.both([&](Screen& s) { return s.TileFill(x, y, tile, border); });
+}
+
+// One random service call, the same on both screens.
+void RandomCall(TwinScreens& twins, Values& v) {
+  const double a = v.coordinate(), b = v.coordinate(), c = v.coordinate(), d = v.coordinate();
+  const int colour = v.colour();
+  switch (v.between(0, 11)) {
+    case 0:
+    case 1:
+    case 2:
+      twins.both([&](Screen& s) { return s.DrawLine(a, b, c, d, colour); });
+      break;
+    case 3:
+      twins.both([&](Screen& s) { return s.DrawBox(a, b, c, d, colour); });
+      break;
+    case 4: {
+      const auto style = static_cast<uint16_t>(v.between(0, 0xFFFF));
+      twins.both([&](Screen& s) { return s.DrawBox(a, b, c, d, colour, style); });
+      break;
+    }
+    case 5:
+      twins.both([&](Screen& s) { return s.FillBox(a, b, c, d, colour); });
+      break;
+    case 6:
+      twins.both([&](Screen& s) { return s.SetPixel(a, b, colour); });
+      twins.both([&](Screen& s) { return s.ResetPixel(c, d); });
+      break;
+    case 7: {
+      const double r = v.chance(0.8) ? v.between(0, 120) : v.real(0, 300);
+      twins.both([&](Screen& s) { return s.DrawCircle(a, b, r, colour); });
+      break;
+    }
+    case 8: {
+      const double r = v.between(0, 120);
+      const float aspect =
+          static_cast<float>(v.between(0, 60)) / static_cast<float>(v.between(1, 60));
+      twins.both([&](Screen& s) { return s.DrawCircle(a, b, r, colour, aspect); });
+      break;
+    }
+    case 9:
+      RandomText(twins, v);
+      break;
+    case 10:
+      RandomFill(twins, v, a, b);
+      break;
+    default:
+      RandomView(twins, v);
+      break;
+  }
+}
+
+TEST(ScreenFastPaths, RandomCallsLeaveTheSamePixelsAsThePlainPaths) {
+  for (const int mode : {1, 2, 7}) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", seed " << seed);
+      TwinScreens twins(mode);
+      Values v(seed * 31 + static_cast<uint32_t>(mode));
+      RandomView(twins, v);
+      for (int call = 0; call < 400; ++call) {
+        RandomCall(twins, v);
+        ASSERT_TRUE(twins.same()) << "after call " << call;
+      }
+    }
+  }
+}
+
+// Fills over busy pictures: every fill seeded on the screen, through
+// random windows and viewports.
+TEST(ScreenFastPaths, FillsOverBusyPictures) {
+  for (const int mode : {1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    TwinScreens twins(mode);
+    Values v(555 + static_cast<uint32_t>(mode));
+    for (int round = 0; round < 30; ++round) {
+      RandomView(twins, v);
+      for (int call = 0; call < 30; ++call) RandomCall(twins, v);
+      for (int fill = 0; fill < 10; ++fill) {
+        const int px = v.between(0, twins.fast().width() - 1), py = v.between(0, 199);
+        // Straight at a pixel: the logical point of that pixel is not needed.
+        twins.both([](Screen& s) { return s.SetLogicalWindow(0, 0, s.width() - 1, 199); });
+        RandomFill(twins, v, px, py);
+        ASSERT_TRUE(twins.same()) << "round " << round << ", fill " << fill;
+      }
+    }
+  }
+}
+
+// As a replay goes: the remaining count on the top row before every call,
+// so that a cell left as it was must really still show its character.
+TEST(ScreenFastPaths, RemainingCountBetweenCalls) {
+  for (const int mode : {1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    TwinScreens twins(mode);
+    Values v(4242 + static_cast<uint32_t>(mode));
+    RandomView(twins, v);
+    for (int remaining = 3000; remaining > 0; --remaining) {
+      twins.both([](Screen& s) { return s.MoveTextCursor(1, 25); });
+      twins.both([&](Screen& s) { return s.PrintNumber(remaining, true); });
+      ASSERT_TRUE(twins.same()) << "count " << remaining;
+      RandomCall(twins, v);
+    }
+  }
+}
+
+// Text in every mode, the text mode included, in random colours.
+TEST(ScreenFastPaths, TextInEveryModeAndColour) {
+  for (const int mode : {0, 1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    TwinScreens twins(mode);
+    Values v(7 + static_cast<uint32_t>(mode));
+    for (int call = 0; call < 300; ++call) {
+      if (call % 20 == 0) {
+        const int a = v.between(0, 31), b = v.between(0, 15);
+        twins.both([&](Screen& s) { return s.SetTextColour(a, b); });
+      }
+      RandomText(twins, v);
+      ASSERT_TRUE(twins.same()) << "after call " << call;
+    }
+  }
+}
+
+// Lines with every slope and clipping through whole windows: the exact
+// mapping and the clipped walk.
+TEST(ScreenFastPaths, LinesThroughWholeWindowsAndViewports) {
+  for (const int mode : {1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    TwinScreens twins(mode);
+    Values v(99 + static_cast<uint32_t>(mode));
+    for (int round = 0; round < 40; ++round) {
+      RandomView(twins, v);
+      for (int line = 0; line < 200; ++line) {
+        const int x1 = v.between(-400, 700), y1 = v.between(-300, 500);
+        const int x2 = v.between(-400, 700), y2 = v.between(-300, 500);
+        twins.both([&](Screen& s) { return s.DrawLine(x1, y1, x2, y2, line % 4 + 1); });
+      }
+      ASSERT_TRUE(twins.same()) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora
