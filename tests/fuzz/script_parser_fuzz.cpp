@@ -1,6 +1,7 @@
 // The script parser of velmora-script on any bytes. Besides no crash and
 // no undefined behaviour:
-// - a bad script gives "fuzz:LINE: message" with LINE a line of the input;
+// - a bad script gives "fuzz:LINE: message" with LINE a line of the input,
+//   in printable characters only;
 // - a good one gives commands in line order, each within its ranges
 //   (moves 0..639 and 0..199, buttons 1..3, waits of at most a year,
 //   printable characters and F1..F10);
@@ -73,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (!velmora::ParseScript(text, "fuzz", script, error)) {
     if (error.rfind("fuzz:", 0) != 0) Fail("error without the script's name");
+    for (char c : error)
+      if (c < 32 || c > 126) Fail("an error message with a byte a terminal would not show");
     const std::size_t colon = error.find(':', 5);
     if (colon == std::string::npos) Fail("error without a line");
     const long line = std::strtol(error.substr(5, colon - 5).c_str(), nullptr, 10);
