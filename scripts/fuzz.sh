@@ -67,6 +67,8 @@ esac
 jobs=${FUZZ_JOBS:-1}
 [ "$jobs" -gt 1 ] && args+=(-fork="$jobs" -ignore_crashes=1)
 
+started="$findings/.started"
+touch "$started"
 echo "fuzz.sh: $target for $seconds s, $jobs process(es); log in $log"
 status=0
 "./$build/fuzz_$target" "${args[@]}" "$@" "$corpus" "$PWD/tests/fuzz/corpus/$target" >"$log" 2>&1 ||
@@ -78,8 +80,8 @@ runs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+)/\1/p' "$log" | tail
 [ -n "$runs" ] || runs=$(echo "$last" | sed -nE 's/^#([0-9]+).*/\1/p')
 cov=$(echo "$last" | sed -nE 's/.* cov: ([0-9]+).*/\1/p')
 ft=$(echo "$last" | sed -nE 's/.* ft: ([0-9]+).*/\1/p')
-found=$(find "$findings" -type f | wc -l)
-echo "fuzz.sh: $target: ${runs:-?} inputs run, cov ${cov:-?}, ft ${ft:-?}, $found finding(s) in $findings"
+found=$(find "$findings" -type f -newer "$started" | wc -l)
+echo "fuzz.sh: $target: ${runs:-?} inputs run, cov ${cov:-?}, ft ${ft:-?}, $found new finding(s) in $findings"
 if [ "$status" -ne 0 ]; then
   echo "fuzz.sh: $target stopped with status $status; the end of $log:" >&2
   tail -n 40 "$log" >&2

@@ -1,7 +1,7 @@
 // The whole program on the script host, driven by fuzzed input (see
 // program_input.h), in each display. Every frame the program shows is
-// checked, and after every step that lets time pass (each wait, hold and
-// tone) the design record and the block buffers are:
+// checked, and at every step that lets time pass (each wait, hold, tone
+// and mouse read) the design record and the block buffers are:
 // - the record count is within 0..2001;
 // - each block buffer holds no more than its capacity;
 // - the screen's frame has the mode's colours and no pixel outside them.
