@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/render_options.h"
-#include "platform/aspect_image.h"
+#include "platform/picture_scale.h"
 #include "platform/contact_sheet.h"
 #include "platform/file_writer.h"
 #include "platform/png_file.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/aspect_image.h"
+#include "platform/picture_scale.h"
 #include "platform/font.h"
 
 namespace velmora {

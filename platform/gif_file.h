@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/aspect_image.h"
+#include "platform/picture_scale.h"
 #include "platform/frame.h"
 
 struct GifFileType;

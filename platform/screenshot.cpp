@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/aspect_image.h"
+#include "platform/picture_scale.h"
 #include "platform/png_file.h"
 
 namespace velmora {

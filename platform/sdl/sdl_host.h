@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/aspect_image.h"
+#include "platform/picture_scale.h"
 #include "platform/host.h"
 #include "platform/window_geometry.h"
 

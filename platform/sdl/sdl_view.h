@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/aspect_image.h"
+#include "platform/picture_scale.h"
 #include "platform/frame.h"
 #include "platform/window_geometry.h"
 

@@ -1,6 +1,6 @@
 // The 4:3 scaler: sizes, known pixels, even pixel widths, and that a part
 // of the picture scaled alone is the same as in the whole picture.
-#include "platform/aspect_image.h"
+#include "platform/picture_scale.h"
 
 #include <gtest/gtest.h>
 

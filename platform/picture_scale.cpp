@@ -1,4 +1,4 @@
-#include "platform/aspect_image.h"
+#include "platform/picture_scale.h"
 
 #include <algorithm>
 #include <array>
