@@ -184,6 +184,10 @@ class Screen {
       pixels_[static_cast<size_t>(py) * width_ + static_cast<size_t>(px)] = colour;
   }
   void plotStyled(int64_t px, int64_t py, uint8_t colour, uint16_t style, int& bit);
+  // The style bit after `count` more pixels of the outline.
+  static int StepBit(int bit, int64_t count) {
+    return static_cast<int>((bit + count % 16 + 16) % 16);
+  }
   // Logical to real (unrounded) pixel coordinate; NaN stays NaN.
   long double mapX(double x) const;
   long double mapY(double y) const;
