@@ -239,10 +239,10 @@ class Screen {
   bool pixelRect(double x1, double y1, double x2, double y2, int64_t& left, int64_t& top,
                  int64_t& right, int64_t& bottom) const;
   void drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour);
-  // The same outline for radii in doubles when it lies wholly inside the
-  // viewport, without a clip test a pixel; false (nothing drawn) otherwise.
-  bool drawEllipseFast(int64_t x0, int64_t y0, double a, double b, int64_t lastColumn,
-                       int64_t lastRow, uint8_t colour);
+  // The same outline for radii up to 2^40 and centres within 2^52: the
+  // plain walk's half-chords without its long double rounding, clipped by
+  // cheap bounds. False (nothing drawn) for anything else.
+  bool drawEllipseFast(double cx, double cy, double a, double b, uint8_t colour);
   template <typename Paint>
   bool fillArea(double x, double y, int border, Paint paint);
   // How a fill paints a run: one colour, or a pattern of 8-pixel rows

@@ -189,48 +189,136 @@ bool Screen::ResetPixel(double x, double y) {
   return true;
 }
 
-bool Screen::drawEllipseFast(int64_t x0, int64_t y0, double a, double b, int64_t lastColumn,
-                             int64_t lastRow, uint8_t colour) {
-  // Only an outline wholly inside the viewport: no pixel needs a clip test.
-  // No half-chord exceeds its radius rounded, so a and b plus one bound it.
-  const double reachX = std::floor(a) + 1, reachY = std::floor(b) + 1;
-  if (!(x0 - reachX >= viewLeft_ && x0 + reachX <= viewRight_ && y0 - reachY >= viewTop_ &&
-        y0 + reachY <= viewBottom_))
+namespace {
+
+// The offsets d in [0, last] for which centre + d or centre - d lies in
+// [low, high], as [first, second]; empty when first > second. These are the
+// columns (or rows) the plain walk visits.
+std::pair<int64_t, int64_t> VisibleOffsets(int64_t centre, int64_t low, int64_t high,
+                                           int64_t last) {
+  int64_t from, to;
+  if (centre >= low && centre <= high) {
+    from = 0;
+    to = std::max(high - centre, centre - low);
+  } else if (centre < low) {
+    from = low - centre;
+    to = high - centre;
+  } else {
+    from = centre - high;
+    to = centre - low;
+  }
+  return {std::max<int64_t>(0, from), std::min(last, to)};
+}
+
+// A double below 2^52 in size to the nearest integer, halves to even, as
+// RoundHalfEven gives it: adding 2^52 to the size leaves no fraction bits,
+// so the sum itself is rounded that way (the default rounding, which the
+// program never changes), and taking 2^52 away again is exact.
+inline int64_t RoundSmall(double v) {
+  constexpr double kShift = 4503599627370496.0;  // 2^52
+  return v >= 0 ? static_cast<int64_t>((v + kShift) - kShift)
+                : -static_cast<int64_t>((kShift - v) - kShift);
+}
+
+// The ceiling of a long double below 2^62 in size, from the one integer
+// store in the default rounding (std::ceil on long double switches the
+// rounding mode twice, which costs more than the whole outline).
+inline int64_t CeilWide(long double v) {
+  const int64_t n = NearestInteger(v);
+  return static_cast<long double>(n) < v ? n + 1 : n;
+}
+
+// The half-chord as the plain walk works it in doubles, for radii up to
+// 2^40: the same expression in the same order, then rounded as there (the
+// value is not negative and far below 2^52).
+inline int64_t HalfChord(double along, double across, int64_t d) {
+  if (along == 0) return RoundSmall(across);
+  const double dd = static_cast<double>(d);
+  return RoundSmall(across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along);
+}
+
+}  // namespace
+
+bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t colour) {
+  // The plain walk takes the rest: centres far out or NaN, radii NaN,
+  // negative or wide, and the single point.
+  if (!(std::fabs(cx) < kCentreLimit && std::fabs(cy) < kCentreLimit)) return false;
+  if (!(a >= 0 && b >= 0 && a <= kDoubleRadius && b <= kDoubleRadius) || (a == 0 && b == 0))
     return false;
-  touchedFromRow(y0 - static_cast<int64_t>(reachY));
-  // The half-chords as the plain path works them in doubles; the rounding,
-  // halves to even, by adding and taking away 2^52 (the values are below
-  // 2^40 and not negative).
-  const auto halfChord = [](double along, double across, int64_t d) -> int64_t {
-    constexpr double kShift = 4503599627370496.0;  // 2^52
-    if (along == 0) return static_cast<int64_t>((across + kShift) - kShift);
-    const double dd = static_cast<double>(d);
-    const double v = across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along;
-    return static_cast<int64_t>((v + kShift) - kShift);
-  };
+  const int64_t x0 = RoundSmall(cx), y0 = RoundSmall(cy);
+  // The columns and rows of the outline as the plain walk counts them: the
+  // same long double expressions, and for the floors of a and b (not
+  // negative, below 2^40) their truncations.
+  const long double wideA = a, wideB = b;
+  const long double diagonal = std::sqrt(wideA * wideA + wideB * wideB);
+  const int64_t lastColumn =
+      std::min(static_cast<int64_t>(a), CeilWide(wideA * wideA / diagonal) + 1);
+  const int64_t lastRow = std::min(static_cast<int64_t>(b), CeilWide(wideB * wideB / diagonal) + 1);
+  // No half-chord exceeds its radius rounded, so a and b plus one bound the
+  // outline: nothing is drawn above that row.
+  const int64_t reachX = static_cast<int64_t>(a) + 1, reachY = static_cast<int64_t>(b) + 1;
+  touchedFromRow(y0 - reachY);
   const size_t stride = static_cast<size_t>(width_);
-  uint8_t* centre = pixels_.data() + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0);
-  const auto put = [&](int64_t dx, int64_t dy) {
-    centre[dy * static_cast<int64_t>(stride) + dx] = colour;
+  if (x0 - reachX >= viewLeft_ && x0 + reachX <= viewRight_ && y0 - reachY >= viewTop_ &&
+      y0 + reachY <= viewBottom_) {
+    // Wholly inside the viewport: no pixel needs a clip test.
+    uint8_t* centre = pixels_.data() + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0);
+    const auto put = [&](int64_t dx, int64_t dy) {
+      centre[dy * static_cast<int64_t>(stride) + dx] = colour;
+    };
+    for (int64_t d = 0; d <= lastColumn; ++d) {
+      const int64_t h = HalfChord(a, b, d);
+      put(d, h);
+      put(d, -h);
+      put(-d, h);
+      put(-d, -h);
+    }
+    for (int64_t d = 0; d <= lastRow; ++d) {
+      const int64_t w = HalfChord(b, a, d);
+      put(w, d);
+      put(-w, d);
+      put(w, -d);
+      put(-w, -d);
+    }
+    return true;
+  }
+  // Cut by the viewport: the plain walk's columns and rows only, and each of
+  // the four pixels a half-chord gives is tested against the viewport as
+  // plot tests it, by one unsigned comparison a coordinate. Every pixel has
+  // the one colour, so the order they are drawn in does not matter.
+  uint8_t* pixels = pixels_.data();
+  const uint64_t spanX = static_cast<uint64_t>(viewRight_ - viewLeft_);
+  const uint64_t spanY = static_cast<uint64_t>(viewBottom_ - viewTop_);
+  const auto inX = [&](int64_t x) { return static_cast<uint64_t>(x - viewLeft_) <= spanX; };
+  const auto inY = [&](int64_t y) { return static_cast<uint64_t>(y - viewTop_) <= spanY; };
+  const auto put = [&](int64_t x, int64_t y) {
+    pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = colour;
   };
-  for (int64_t d = 0; d <= lastColumn; ++d) {
-    const int64_t h = halfChord(a, b, d);
-    put(d, h);
-    put(d, -h);
-    put(-d, h);
-    put(-d, -h);
-  }
-  for (int64_t d = 0; d <= lastRow; ++d) {
-    const int64_t w = halfChord(b, a, d);
-    put(w, d);
-    put(-w, d);
-    put(w, -d);
-    put(-w, -d);
-  }
+  // One pair of columns (or rows) p +- d, q +- h: the pixels of each that
+  // show.
+  const auto four = [&](int64_t along0, int64_t across0, int64_t d, int64_t h, bool columns) {
+    const int64_t p1 = along0 + d, p2 = along0 - d, q1 = across0 + h, q2 = across0 - h;
+    const bool p1In = columns ? inX(p1) : inY(p1), p2In = columns ? inX(p2) : inY(p2);
+    const bool q1In = columns ? inY(q1) : inX(q1), q2In = columns ? inY(q2) : inX(q2);
+    const auto at = [&](int64_t p, int64_t q) { columns ? put(p, q) : put(q, p); };
+    if (p1In) {
+      if (q1In) at(p1, q1);
+      if (q2In) at(p1, q2);
+    }
+    if (p2In) {
+      if (q1In) at(p2, q1);
+      if (q2In) at(p2, q2);
+    }
+  };
+  const auto [firstColumn, endColumn] = VisibleOffsets(x0, viewLeft_, viewRight_, lastColumn);
+  for (int64_t d = firstColumn; d <= endColumn; ++d) four(x0, y0, d, HalfChord(a, b, d), true);
+  const auto [firstRow, endRow] = VisibleOffsets(y0, viewTop_, viewBottom_, lastRow);
+  for (int64_t d = firstRow; d <= endRow; ++d) four(y0, x0, d, HalfChord(b, a, d), false);
   return true;
 }
 
 void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour) {
+  if (!plainPaths_ && drawEllipseFast(cx, cy, hr, vr, colour)) return;
   if (!(std::fabs(cx) < kCentreLimit && std::fabs(cy) < kCentreLimit)) return;
   if (!(hr >= 0 && vr >= 0)) return;  // also refuses NaN
   const int64_t x0 = RoundHalfEven(cx), y0 = RoundHalfEven(cy);
@@ -265,10 +353,6 @@ void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t col
     const long double dd = static_cast<long double>(d);
     return RoundHalfEven(across * std::sqrt(std::max(0.0L, (along - dd) * (along + dd))) / along);
   };
-  if (!wide && !plainPaths_ &&
-      drawEllipseFast(x0, y0, static_cast<double>(a), static_cast<double>(b), lastColumn, lastRow,
-                      colour))
-    return;
   touchedTopRow();  // the plain walk: the outline may reach any row
   // Offsets d in [0, last] for which centre + d or centre - d lies in
   // [low, high]; both sides are drawn for each (plot clips the other).
