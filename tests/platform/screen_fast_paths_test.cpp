@@ -308,5 +308,52 @@ TEST(ScreenFastPaths, LinesThroughWholeWindowsAndViewports) {
   }
 }
 
+// Circles and ellipses at the ends of what the outline walk takes in
+// doubles: cut by each edge of small and one-pixel viewports, centres on
+// halves (negative ones too) and far out, radii from nothing to 2^40 and
+// past it, through the normal, a fractional and a mirrored window.
+TEST(ScreenFastPaths, OutlinesAtTheEdgesOfTheirRange) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kBig = 1099511627776.0;  // 2^40
+  struct View {
+    int x1, y1, x2, y2;  // x2 < 0: the last column of the display
+  };
+  const View views[] = {{0, 0, -1, 199}, {40, 25, 200, 150}, {100, 0, 100, 199}, {0, 90, -1, 90}};
+  const Window windows[] = {
+      {0, 0, 0, 0}, {0, 0, 319, 199}, {12.25, 7.5, 95.75, 60.125}, {319, 199, 0, 0}};
+  const double xs[] = {-41, -3.5,  0,   2.5,       39.5,       160,    318.5,
+                       330, 639.5, 660, kBig + 50, -kBig + 90, 4.5e15, kNaN};
+  const double ys[] = {-41, -0.5, 1.5, 100, 198.5, 230, kBig * 5 / 6 + 60, 4.4e15};
+  const double radii[] = {0, 0.4, 1, 2.5, 17, 40, 130.3, kBig, kBig * (1 + 1e-12), 1e300};
+  const double aspects[] = {0, 1.0 / 60, 0.3, 1, 7, 60, 1e30};
+  for (const int mode : {1, 2, 7}) {
+    TwinScreens twins(mode);
+    for (const View& view : views) {
+      const int right = view.x2 < 0 ? twins.fast().width() - 1 : view.x2;
+      twins.both([&](Screen& s) { return s.SetViewport(view.x1, view.y1, right, view.y2); });
+      for (const Window& win : windows) {
+        if (win.x1 != win.x2)
+          twins.both([&](Screen& s) { return s.SetLogicalWindow(win.x1, win.y1, win.x2, win.y2); });
+        for (const double x : xs) {
+          for (const double y : ys) {
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << ", viewport (" << view.x1 << ", " << view.y1 << ")-("
+                         << right << ", " << view.y2 << "), window " << win.x1 << ", centre " << x
+                         << ", " << y);
+            int n = 0;
+            for (const double r : radii) {
+              const double aspect = aspects[static_cast<size_t>(n++) % std::size(aspects)];
+              twins.both([&](Screen& s) { return s.DrawCircle(x, y, r, n % 3 + 1); });
+              twins.both([&](Screen& s) { return s.DrawCircle(x, y, r, n % 3 + 1, aspect); });
+            }
+            ASSERT_TRUE(twins.same());
+            twins.both([](Screen& s) { return s.ClearScreen(); });
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora
