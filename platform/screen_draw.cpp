@@ -12,6 +12,10 @@
 #include "platform/rounding.h"
 #include "platform/screen.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora {
 
 namespace {
@@ -228,13 +232,33 @@ inline int64_t CeilWide(long double v) {
   return static_cast<long double>(n) < v ? n + 1 : n;
 }
 
-// The half-chord as the plain walk works it in doubles, for radii up to
-// 2^40: the same expression in the same order, then rounded as there (the
-// value is not negative and far below 2^52).
-inline int64_t HalfChord(double along, double across, int64_t d) {
-  if (along == 0) return RoundSmall(across);
-  const double dd = static_cast<double>(d);
-  return RoundSmall(across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along);
+// The half-chords at offsets first .. first + count - 1 of a radius `along`
+// (not 0) across to `across`, both up to 2^40, as the plain walk works them
+// in doubles: the same expression in the same order, then rounded as
+// there (the value is not negative and far below 2^52), left as whole
+// doubles. Two at a time where the SSE2 unit is there: its packed
+// operations round each lane as the single ones do, and its max gives 0
+// for a product at or below 0, as std::max(0.0, product) does.
+void HalfChords(double along, double across, int64_t first, int64_t count, double* out) {
+  constexpr double kShift = 4503599627370496.0;  // 2^52
+  int64_t i = 0;
+#if defined(__SSE2__)
+  const __m128d p = _mm_set1_pd(along), q = _mm_set1_pd(across);
+  const __m128d shift = _mm_set1_pd(kShift), zero = _mm_setzero_pd(), two = _mm_set1_pd(2);
+  const double d0 = static_cast<double>(first);
+  __m128d dd = _mm_set_pd(d0 + 1, d0);  // the offsets are whole and below 2^41: exact
+  for (; i + 2 <= count; i += 2) {
+    const __m128d product = _mm_mul_pd(_mm_sub_pd(p, dd), _mm_add_pd(p, dd));
+    const __m128d v = _mm_div_pd(_mm_mul_pd(q, _mm_sqrt_pd(_mm_max_pd(product, zero))), p);
+    _mm_storeu_pd(out + i, _mm_sub_pd(_mm_add_pd(v, shift), shift));
+    dd = _mm_add_pd(dd, two);
+  }
+#endif
+  for (; i < count; ++i) {
+    const double dd = static_cast<double>(first + i);
+    const double v = across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along;
+    out[i] = (v + kShift) - kShift;
+  }
 }
 
 }  // namespace
@@ -258,23 +282,44 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
   // outline: nothing is drawn above that row.
   const int64_t reachX = static_cast<int64_t>(a) + 1, reachY = static_cast<int64_t>(b) + 1;
   touchedFromRow(y0 - reachY);
+  const bool inside = x0 - reachX >= viewLeft_ && x0 + reachX <= viewRight_ &&
+                      y0 - reachY >= viewTop_ && y0 + reachY <= viewBottom_;
+  // Only the plain walk's columns and rows: at most a viewport's width or
+  // height of them, whatever the radius.
+  const auto [firstColumn, endColumn] = VisibleOffsets(x0, viewLeft_, viewRight_, lastColumn);
+  const auto [firstRow, endRow] = VisibleOffsets(y0, viewTop_, viewBottom_, lastRow);
+  const int64_t columns = std::max<int64_t>(0, endColumn - firstColumn + 1);
+  const int64_t rows = std::max<int64_t>(0, endRow - firstRow + 1);
+  double chords[kMaxWidth + kHeight];
+  double* columnChords = chords;
+  double* rowChords = chords + columns;
+  // A zero radius has the one half-chord, the other radius rounded, at
+  // offset 0 (its last offset is 0).
+  const auto fill = [](double along, double across, int64_t first, int64_t count, double* out) {
+    if (count == 0) return;
+    if (along == 0)
+      out[0] = static_cast<double>(RoundSmall(across));
+    else
+      HalfChords(along, across, first, count, out);
+  };
+  fill(a, b, firstColumn, columns, columnChords);
+  fill(b, a, firstRow, rows, rowChords);
   const size_t stride = static_cast<size_t>(width_);
-  if (x0 - reachX >= viewLeft_ && x0 + reachX <= viewRight_ && y0 - reachY >= viewTop_ &&
-      y0 + reachY <= viewBottom_) {
+  if (inside) {
     // Wholly inside the viewport: no pixel needs a clip test.
     uint8_t* centre = pixels_.data() + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0);
     const auto put = [&](int64_t dx, int64_t dy) {
       centre[dy * static_cast<int64_t>(stride) + dx] = colour;
     };
-    for (int64_t d = 0; d <= lastColumn; ++d) {
-      const int64_t h = HalfChord(a, b, d);
+    for (int64_t d = 0; d < columns; ++d) {
+      const auto h = static_cast<int64_t>(columnChords[d]);
       put(d, h);
       put(d, -h);
       put(-d, h);
       put(-d, -h);
     }
-    for (int64_t d = 0; d <= lastRow; ++d) {
-      const int64_t w = HalfChord(b, a, d);
+    for (int64_t d = 0; d < rows; ++d) {
+      const auto w = static_cast<int64_t>(rowChords[d]);
       put(w, d);
       put(-w, d);
       put(w, -d);
@@ -282,10 +327,10 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
     }
     return true;
   }
-  // Cut by the viewport: the plain walk's columns and rows only, and each of
-  // the four pixels a half-chord gives is tested against the viewport as
-  // plot tests it, by one unsigned comparison a coordinate. Every pixel has
-  // the one colour, so the order they are drawn in does not matter.
+  // Cut by the viewport: each of the four pixels a half-chord gives is
+  // tested against the viewport as plot tests it, by one unsigned
+  // comparison a coordinate. Every pixel has the one colour, so the order
+  // they are drawn in does not matter.
   uint8_t* pixels = pixels_.data();
   const uint64_t spanX = static_cast<uint64_t>(viewRight_ - viewLeft_);
   const uint64_t spanY = static_cast<uint64_t>(viewBottom_ - viewTop_);
@@ -294,26 +339,32 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
   const auto put = [&](int64_t x, int64_t y) {
     pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = colour;
   };
-  // One pair of columns (or rows) p +- d, q +- h: the pixels of each that
-  // show.
-  const auto four = [&](int64_t along0, int64_t across0, int64_t d, int64_t h, bool columns) {
-    const int64_t p1 = along0 + d, p2 = along0 - d, q1 = across0 + h, q2 = across0 - h;
-    const bool p1In = columns ? inX(p1) : inY(p1), p2In = columns ? inX(p2) : inY(p2);
-    const bool q1In = columns ? inY(q1) : inX(q1), q2In = columns ? inY(q2) : inX(q2);
-    const auto at = [&](int64_t p, int64_t q) { columns ? put(p, q) : put(q, p); };
-    if (p1In) {
-      if (q1In) at(p1, q1);
-      if (q2In) at(p1, q2);
+  for (int64_t i = 0; i < columns; ++i) {
+    const int64_t d = firstColumn + i, h = static_cast<int64_t>(columnChords[i]);
+    const int64_t x1 = x0 + d, x2 = x0 - d, y1 = y0 + h, y2 = y0 - h;
+    const bool y1In = inY(y1), y2In = inY(y2);
+    if (inX(x1)) {
+      if (y1In) put(x1, y1);
+      if (y2In) put(x1, y2);
     }
-    if (p2In) {
-      if (q1In) at(p2, q1);
-      if (q2In) at(p2, q2);
+    if (inX(x2)) {
+      if (y1In) put(x2, y1);
+      if (y2In) put(x2, y2);
     }
-  };
-  const auto [firstColumn, endColumn] = VisibleOffsets(x0, viewLeft_, viewRight_, lastColumn);
-  for (int64_t d = firstColumn; d <= endColumn; ++d) four(x0, y0, d, HalfChord(a, b, d), true);
-  const auto [firstRow, endRow] = VisibleOffsets(y0, viewTop_, viewBottom_, lastRow);
-  for (int64_t d = firstRow; d <= endRow; ++d) four(y0, x0, d, HalfChord(b, a, d), false);
+  }
+  for (int64_t i = 0; i < rows; ++i) {
+    const int64_t d = firstRow + i, w = static_cast<int64_t>(rowChords[i]);
+    const int64_t y1 = y0 + d, y2 = y0 - d, x1 = x0 + w, x2 = x0 - w;
+    const bool x1In = inX(x1), x2In = inX(x2);
+    if (inY(y1)) {
+      if (x1In) put(x1, y1);
+      if (x2In) put(x2, y1);
+    }
+    if (inY(y2)) {
+      if (x1In) put(x1, y2);
+      if (x2In) put(x2, y2);
+    }
+  }
   return true;
 }
 
