@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace velmora {
 
@@ -218,8 +221,9 @@ std::pair<int64_t, int64_t> VisibleOffsets(int64_t centre, int64_t low, int64_t 
 // RoundHalfEven gives it: adding 2^52 to the size leaves no fraction bits,
 // so the sum itself is rounded that way (the default rounding, which the
 // program never changes), and taking 2^52 away again is exact.
+constexpr double kShift = 4503599627370496.0;  // 2^52
+
 inline int64_t RoundSmall(double v) {
-  constexpr double kShift = 4503599627370496.0;  // 2^52
   return v >= 0 ? static_cast<int64_t>((v + kShift) - kShift)
                 : -static_cast<int64_t>((kShift - v) - kShift);
 }
@@ -236,17 +240,26 @@ inline int64_t CeilWide(long double v) {
 // (not 0) across to `across`, both up to 2^40, as the plain walk works them
 // in doubles: the same expression in the same order, then rounded as
 // there (the value is not negative and far below 2^52), left as whole
-// doubles. Two at a time where the SSE2 unit is there: its packed
-// operations round each lane as the single ones do, and its max gives 0
-// for a product at or below 0, as std::max(0.0, product) does.
+// doubles. The offsets are whole and below 2^41, so exact as doubles.
+void HalfChordsFrom(double along, double across, int64_t first, int64_t from, int64_t count,
+                    double* out) {
+  for (int64_t i = from; i < count; ++i) {
+    const double dd = static_cast<double>(first + i);
+    const double v = across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along;
+    out[i] = (v + kShift) - kShift;
+  }
+}
+
+// Two at a time where the SSE2 unit is there (always, on x86-64): its
+// packed operations round each lane as the single ones do, and its max
+// gives 0 for a product at or below 0, as std::max(0.0, product) does.
 void HalfChords(double along, double across, int64_t first, int64_t count, double* out) {
-  constexpr double kShift = 4503599627370496.0;  // 2^52
   int64_t i = 0;
 #if defined(__SSE2__)
   const __m128d p = _mm_set1_pd(along), q = _mm_set1_pd(across);
   const __m128d shift = _mm_set1_pd(kShift), zero = _mm_setzero_pd(), two = _mm_set1_pd(2);
   const double d0 = static_cast<double>(first);
-  __m128d dd = _mm_set_pd(d0 + 1, d0);  // the offsets are whole and below 2^41: exact
+  __m128d dd = _mm_set_pd(d0 + 1, d0);
   for (; i + 2 <= count; i += 2) {
     const __m128d product = _mm_mul_pd(_mm_sub_pd(p, dd), _mm_add_pd(p, dd));
     const __m128d v = _mm_div_pd(_mm_mul_pd(q, _mm_sqrt_pd(_mm_max_pd(product, zero))), p);
@@ -254,11 +267,38 @@ void HalfChords(double along, double across, int64_t first, int64_t count, doubl
     dd = _mm_add_pd(dd, two);
   }
 #endif
-  for (; i < count; ++i) {
-    const double dd = static_cast<double>(first + i);
-    const double v = across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along;
-    out[i] = (v + kShift) - kShift;
+  HalfChordsFrom(along, across, first, i, count, out);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same four at a time with AVX, where the processor has AVX2 (no fused
+// multiply-add is allowed here, so every operation rounds as above).
+__attribute__((target("avx2"))) void HalfChordsWide(double along, double across, int64_t first,
+                                                    int64_t count, double* out) {
+  const __m256d p = _mm256_set1_pd(along), q = _mm256_set1_pd(across);
+  const __m256d shift = _mm256_set1_pd(kShift), zero = _mm256_setzero_pd();
+  const __m256d four = _mm256_set1_pd(4);
+  const double d0 = static_cast<double>(first);
+  __m256d dd = _mm256_set_pd(d0 + 3, d0 + 2, d0 + 1, d0);
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d product = _mm256_mul_pd(_mm256_sub_pd(p, dd), _mm256_add_pd(p, dd));
+    const __m256d v =
+        _mm256_div_pd(_mm256_mul_pd(q, _mm256_sqrt_pd(_mm256_max_pd(product, zero))), p);
+    _mm256_storeu_pd(out + i, _mm256_sub_pd(_mm256_add_pd(v, shift), shift));
+    dd = _mm256_add_pd(dd, four);
   }
+  HalfChordsFrom(along, across, first, i, count, out);
+}
+#endif
+
+using HalfChordsFunction = void (*)(double, double, int64_t, int64_t, double*);
+
+HalfChordsFunction BestHalfChords() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return HalfChordsWide;
+#endif
+  return HalfChords;
 }
 
 }  // namespace
@@ -295,12 +335,13 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
   double* rowChords = chords + columns;
   // A zero radius has the one half-chord, the other radius rounded, at
   // offset 0 (its last offset is 0).
+  static const HalfChordsFunction halfChords = BestHalfChords();
   const auto fill = [](double along, double across, int64_t first, int64_t count, double* out) {
     if (count == 0) return;
     if (along == 0)
       out[0] = static_cast<double>(RoundSmall(across));
     else
-      HalfChords(along, across, first, count, out);
+      halfChords(along, across, first, count, out);
   };
   fill(a, b, firstColumn, columns, columnChords);
   fill(b, a, firstRow, rows, rowChords);
