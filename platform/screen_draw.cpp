@@ -49,6 +49,42 @@ double Narrow(long double v) {
                        : static_cast<double>(std::clamp(v, -kRealLimit, kRealLimit));
 }
 
+// count (at least 1) pixels of one colour from `at`, as memset sets them.
+// A shape's spans are mostly short, and a call of memset for each costs
+// more than the stores: below 256 bytes they are written here, sixteen at
+// a time where SSE2 is there (eight otherwise), the last store overlapping
+// the ones before.
+inline void FillSpan(uint8_t* at, size_t count, uint8_t colour) {
+  if (count >= 256) {
+    std::memset(at, colour, count);
+    return;
+  }
+#if defined(__SSE2__)
+  if (count >= 16) {
+    const __m128i sixteen = _mm_set1_epi8(static_cast<char>(colour));
+    for (size_t i = 0; i + 16 < count; i += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i), sixteen);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + count - 16), sixteen);
+    return;
+  }
+#endif
+  if (count >= 8) {
+    const uint64_t eight = 0x0101010101010101ULL * colour;
+    for (size_t i = 0; i + 8 < count; i += 8) std::memcpy(at + i, &eight, 8);
+    std::memcpy(at + count - 8, &eight, 8);
+    return;
+  }
+  if (count >= 4) {
+    const uint32_t four = 0x01010101U * colour;
+    std::memcpy(at, &four, 4);
+    std::memcpy(at + count - 4, &four, 4);
+    return;
+  }
+  at[0] = colour;  // one to three pixels
+  at[count / 2] = colour;
+  at[count - 1] = colour;
+}
+
 }  // namespace
 
 void Screen::plotStyled(int64_t px, int64_t py, uint8_t colour, uint16_t style, int& bit) {
@@ -75,8 +111,8 @@ void Screen::drawBoxOutline(double x1, double y1, double x2, double y2, int colo
       x1 = std::max<int64_t>(x1, viewLeft_);
       x2 = std::min<int64_t>(x2, viewRight_);
       if (x1 <= x2)
-        std::memset(pixels_.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x1), c,
-                    static_cast<size_t>(x2 - x1 + 1));
+        FillSpan(pixels_.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(x1),
+                 static_cast<size_t>(x2 - x1 + 1), c);
     };
     const auto down = [&](int64_t x, int64_t y1, int64_t y2) {
       if (x < viewLeft_ || x > viewRight_) return;
@@ -156,10 +192,16 @@ bool Screen::FillBox(double x1, double y1, double x2, double y2, int colour) {
   bottom = std::min<int64_t>(bottom, viewBottom_);
   if (left > right || top > bottom) return true;
   const uint8_t c = clampColour(colour);
-  for (int64_t py = top; py <= bottom; ++py) {
-    uint8_t* row = pixels_.data() + py * width_;
-    std::fill(row + left, row + right + 1, c);
+  if (plainPaths_) {
+    for (int64_t py = top; py <= bottom; ++py) {
+      uint8_t* row = pixels_.data() + py * width_;
+      std::fill(row + left, row + right + 1, c);
+    }
+    return true;
   }
+  const auto count = static_cast<size_t>(right - left + 1);
+  for (int64_t py = top; py <= bottom; ++py)
+    FillSpan(pixels_.data() + py * width_ + left, count, c);
   return true;
 }
 
