@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "platform/frame.h"
@@ -130,6 +131,71 @@ void BM_DrawCircleHugeThroughZoom(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s->DrawCircle(16, cy, 32767, 3));
 }
 BENCHMARK(BM_DrawCircleHugeThroughZoom);
+
+// A design's circles, ellipses and filled boxes, 256 of each kind at
+// seeded points of the logical screen (many cut by its edges), drawn in
+// turn. Argument: the display (1, 2, 7), plus 10 for the plain paths.
+struct DesignShape {
+  int x, y, r, dx, dy;
+  float aspect;
+};
+
+std::vector<DesignShape> DesignShapes() {
+  std::mt19937 random(1988);
+  const auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<DesignShape> shapes(256);
+  for (DesignShape& s : shapes) {
+    s.x = between(0, 319);
+    s.y = between(0, 199);
+    s.r = between(2, 40);
+    s.dx = between(-100, 100);
+    s.dy = between(-60, 60);
+    s.aspect = static_cast<float>(between(1, 60)) / static_cast<float>(between(1, 60));
+  }
+  return shapes;
+}
+
+template <typename Draw>
+void DrawDesignShapes(benchmark::State& state, Draw draw) {
+  auto s = ProgramScreen(static_cast<int>(state.range(0)) % 10);
+  s->setPlainPaths(state.range(0) >= 10);
+  const std::vector<DesignShape> shapes = DesignShapes();
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(draw(*s, shapes[i], static_cast<int>(i % 3) + 1));
+    i = (i + 1) % shapes.size();
+  }
+}
+
+void BM_DesignCircles(benchmark::State& state) {
+  DrawDesignShapes(state, [](Screen& s, const DesignShape& d, int colour) {
+    return s.DrawCircle(d.x, d.y, d.r, colour);
+  });
+}
+BENCHMARK(BM_DesignCircles)->Arg(1)->Arg(2)->Arg(11);
+
+void BM_DesignEllipses(benchmark::State& state) {
+  DrawDesignShapes(state, [](Screen& s, const DesignShape& d, int colour) {
+    return s.DrawCircle(d.x, d.y, d.r, colour, d.aspect);
+  });
+}
+BENCHMARK(BM_DesignEllipses)->Arg(1)->Arg(2)->Arg(11);
+
+void BM_DesignFilledBoxes(benchmark::State& state) {
+  DrawDesignShapes(state, [](Screen& s, const DesignShape& d, int colour) {
+    return s.FillBox(d.x, d.y, d.x + d.dx, d.y + d.dy, colour);
+  });
+}
+BENCHMARK(BM_DesignFilledBoxes)->Arg(1)->Arg(2)->Arg(11);
+
+void BM_DesignBoxes(benchmark::State& state) {
+  DrawDesignShapes(state, [](Screen& s, const DesignShape& d, int colour) {
+    return s.DrawBox(d.x, d.y, d.x + d.dx, d.y + d.dy, colour);
+  });
+}
+BENCHMARK(BM_DesignBoxes)->Arg(1)->Arg(2)->Arg(11);
 
 void BM_DrawLineFarEnds(benchmark::State& state) {
   auto s = ProgramScreen(1);
