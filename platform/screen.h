@@ -238,6 +238,17 @@ class Screen {
   // coordinate is NaN.
   bool pixelRect(double x1, double y1, double x2, double y2, int64_t& left, int64_t& top,
                  int64_t& right, int64_t& bottom) const;
+  // A circle's scale through the window: pixels across and, before the
+  // 5/6, rows down a logical unit. Worked out again only when the window,
+  // the viewport or the display width has changed since the last circle.
+  struct CircleScale {
+    bool windowSet = false;
+    double winLeft = 0, winRight = 0;
+    int viewLeft = 0, viewRight = -1, width = 0;
+    long double across = 0, down = 0;
+  };
+  CircleScale circleScaleNow() const;
+  const CircleScale& circleScale();
   void drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour);
   // The same outline for radii up to 2^40 and centres within 2^52: the
   // plain walk's half-chords without its long double rounding, clipped by
@@ -317,6 +328,7 @@ class Screen {
   bool windowSet_ = false;
   double winLeft_ = 0, winTop_ = 0, winRight_ = 0, winBottom_ = 0;
   ExactAxis exactX_, exactY_;
+  CircleScale circleScale_;
   bool plainPaths_ = false;
 
   int cursorRow_ = 1;

@@ -518,21 +518,44 @@ void Screen::drawEllipse(double cx, double cy, double hr, double vr, uint8_t col
   });
 }
 
+// A circle as a 4:3 monitor shows it: the vertical radius is 5/6 of r
+// pixel rows at the normal window in every display (a 320-wide display's
+// pixels are 5/6 as wide as high), and through another window it scales
+// with that window's horizontal factor relative to the normal one. In the
+// 640-wide display the normal factor is 639/319 pixels a unit, not 2, so
+// the rows are not taken from the horizontal pixel radius there.
+Screen::CircleScale Screen::circleScaleNow() const {
+  CircleScale scale;
+  scale.windowSet = windowSet_;
+  scale.winLeft = winLeft_;
+  scale.winRight = winRight_;
+  scale.viewLeft = viewLeft_;
+  scale.viewRight = viewRight_;
+  scale.width = width_;
+  const long double factor = mapX(1.0) - mapX(0.0);
+  const long double normalFactor = static_cast<long double>(width_ - 1) / kNormalRight;
+  scale.across = factor;
+  scale.down = factor / normalFactor;
+  return scale;
+}
+
+// The same numbers, kept: they depend on nothing else.
+const Screen::CircleScale& Screen::circleScale() {
+  const CircleScale& kept = circleScale_;
+  if (kept.width != width_ || kept.windowSet != windowSet_ || kept.viewLeft != viewLeft_ ||
+      kept.viewRight != viewRight_ || kept.winLeft != winLeft_ || kept.winRight != winRight_)
+    circleScale_ = circleScaleNow();
+  return circleScale_;
+}
+
 bool Screen::DrawCircle(double x, double y, double r, int colour) {
   step();
   if (!graphics()) return false;
   if (!(r >= 0)) return false;  // negative or NaN
   if (std::isinf(r) || std::isnan(x) || std::isnan(y)) return true;
-  // A circle as a 4:3 monitor shows it: the vertical radius is 5/6 of r
-  // pixel rows at the normal window in every display (a 320-wide display's
-  // pixels are 5/6 as wide as high), and through another window it scales
-  // with that window's horizontal factor relative to the normal one. In the
-  // 640-wide display the normal factor is 639/319 pixels a unit, not 2, so
-  // the rows are not taken from the horizontal pixel radius there.
-  const long double factor = mapX(1.0) - mapX(0.0);
-  const long double normalFactor = static_cast<long double>(width_ - 1) / kNormalRight;
-  const long double horizontal = static_cast<long double>(r) * factor;
-  const long double vertical = static_cast<long double>(r) * (factor / normalFactor) * kCircleRows;
+  const CircleScale scale = plainPaths_ ? circleScaleNow() : circleScale();
+  const long double horizontal = static_cast<long double>(r) * scale.across;
+  const long double vertical = static_cast<long double>(r) * scale.down * kCircleRows;
   drawEllipse(Narrow(mapX(x)), Narrow(mapY(y)), Narrow(horizontal), Narrow(vertical),
               clampColour(colour));
   return true;
@@ -544,7 +567,8 @@ bool Screen::DrawCircle(double x, double y, double r, int colour, double aspect)
   if (!(r >= 0)) return false;  // negative or NaN
   if (std::isnan(aspect)) return false;
   if (std::isinf(r) || std::isnan(x) || std::isnan(y)) return true;
-  const long double horizontal = static_cast<long double>(r) * (mapX(1.0) - mapX(0.0));
+  const long double across = plainPaths_ ? mapX(1.0) - mapX(0.0) : circleScale().across;
+  const long double horizontal = static_cast<long double>(r) * across;
   const long double a = std::fabs(static_cast<long double>(aspect));
   // Below 1 the figure keeps its width, above 1 its height; an infinite
   // aspect is the limit, a vertical line.
