@@ -281,60 +281,65 @@ inline int64_t CeilWide(long double v) {
 // The half-chords at offsets first .. first + count - 1 of a radius `along`
 // (not 0) across to `across`, both up to 2^40, as the plain walk works them
 // in doubles: the same expression in the same order, then rounded as
-// there (the value is not negative and far below 2^52), left as whole
-// doubles. The offsets are whole and below 2^41, so exact as doubles.
-void HalfChordsFrom(double along, double across, int64_t first, int64_t from, int64_t count,
-                    double* out) {
-  for (int64_t i = from; i < count; ++i) {
-    const double dd = static_cast<double>(first + i);
-    const double v = across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along;
-    out[i] = (v + kShift) - kShift;
-  }
-}
+// there (the value is not negative and far below 2^52). The offsets are
+// whole and below 2^41, so exact as doubles.
+//
+// The packed forms round each lane as the single operations do, and their
+// max gives 0 for a product at or below 0, as std::max(0.0, product) does.
+// They work whole vectors, so they may write up to three values past
+// `count` (offsets past the last, harmless). The rounded value plus 2^52
+// lies in [2^52, 2^53), where a double's bits are those of 2^52 plus the
+// integer: taking away the bits of 2^52 gives it without a conversion.
+constexpr int64_t kShiftBits = 0x4330000000000000;  // the bits of 2^52
+constexpr int64_t kChordSlack = 3;
 
-// Two at a time where the SSE2 unit is there (always, on x86-64): its
-// packed operations round each lane as the single ones do, and its max
-// gives 0 for a product at or below 0, as std::max(0.0, product) does.
-void HalfChords(double along, double across, int64_t first, int64_t count, double* out) {
-  int64_t i = 0;
+// Two at a time with SSE2 (always there on x86-64), else one by one.
+void HalfChords(double along, double across, int64_t first, int64_t count, int64_t* out) {
 #if defined(__SSE2__)
   const __m128d p = _mm_set1_pd(along), q = _mm_set1_pd(across);
   const __m128d shift = _mm_set1_pd(kShift), zero = _mm_setzero_pd(), two = _mm_set1_pd(2);
+  const __m128i shiftBits = _mm_set1_epi64x(kShiftBits);
   const double d0 = static_cast<double>(first);
   __m128d dd = _mm_set_pd(d0 + 1, d0);
-  for (; i + 2 <= count; i += 2) {
+  for (int64_t i = 0; i < count; i += 2) {
     const __m128d product = _mm_mul_pd(_mm_sub_pd(p, dd), _mm_add_pd(p, dd));
     const __m128d v = _mm_div_pd(_mm_mul_pd(q, _mm_sqrt_pd(_mm_max_pd(product, zero))), p);
-    _mm_storeu_pd(out + i, _mm_sub_pd(_mm_add_pd(v, shift), shift));
+    const __m128i bits = _mm_castpd_si128(_mm_add_pd(v, shift));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi64(bits, shiftBits));
     dd = _mm_add_pd(dd, two);
   }
+#else
+  for (int64_t i = 0; i < count; ++i) {
+    const double dd = static_cast<double>(first + i);
+    const double v = across * std::sqrt(std::max(0.0, (along - dd) * (along + dd))) / along;
+    out[i] = static_cast<int64_t>((v + kShift) - kShift);
+  }
 #endif
-  HalfChordsFrom(along, across, first, i, count, out);
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// The same four at a time with AVX, where the processor has AVX2 (no fused
-// multiply-add is allowed here, so every operation rounds as above).
+// Four at a time, where the processor has AVX2 (no fused multiply-add is
+// allowed here, so every operation rounds as above).
 __attribute__((target("avx2"))) void HalfChordsWide(double along, double across, int64_t first,
-                                                    int64_t count, double* out) {
+                                                    int64_t count, int64_t* out) {
   const __m256d p = _mm256_set1_pd(along), q = _mm256_set1_pd(across);
   const __m256d shift = _mm256_set1_pd(kShift), zero = _mm256_setzero_pd();
   const __m256d four = _mm256_set1_pd(4);
+  const __m256i shiftBits = _mm256_set1_epi64x(kShiftBits);
   const double d0 = static_cast<double>(first);
   __m256d dd = _mm256_set_pd(d0 + 3, d0 + 2, d0 + 1, d0);
-  int64_t i = 0;
-  for (; i + 4 <= count; i += 4) {
+  for (int64_t i = 0; i < count; i += 4) {
     const __m256d product = _mm256_mul_pd(_mm256_sub_pd(p, dd), _mm256_add_pd(p, dd));
     const __m256d v =
         _mm256_div_pd(_mm256_mul_pd(q, _mm256_sqrt_pd(_mm256_max_pd(product, zero))), p);
-    _mm256_storeu_pd(out + i, _mm256_sub_pd(_mm256_add_pd(v, shift), shift));
+    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(v, shift));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_sub_epi64(bits, shiftBits));
     dd = _mm256_add_pd(dd, four);
   }
-  HalfChordsFrom(along, across, first, i, count, out);
 }
 #endif
 
-using HalfChordsFunction = void (*)(double, double, int64_t, int64_t, double*);
+using HalfChordsFunction = void (*)(double, double, int64_t, int64_t, int64_t*);
 
 HalfChordsFunction BestHalfChords() {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -372,16 +377,16 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
   const auto [firstRow, endRow] = VisibleOffsets(y0, viewTop_, viewBottom_, lastRow);
   const int64_t columns = std::max<int64_t>(0, endColumn - firstColumn + 1);
   const int64_t rows = std::max<int64_t>(0, endRow - firstRow + 1);
-  double chords[kMaxWidth + kHeight];
-  double* columnChords = chords;
-  double* rowChords = chords + columns;
+  int64_t chords[kMaxWidth + kHeight + 2 * kChordSlack];
+  int64_t* columnChords = chords;
+  int64_t* rowChords = chords + columns + kChordSlack;
   // A zero radius has the one half-chord, the other radius rounded, at
   // offset 0 (its last offset is 0).
   static const HalfChordsFunction halfChords = BestHalfChords();
-  const auto fill = [](double along, double across, int64_t first, int64_t count, double* out) {
+  const auto fill = [](double along, double across, int64_t first, int64_t count, int64_t* out) {
     if (count == 0) return;
     if (along == 0)
-      out[0] = static_cast<double>(RoundSmall(across));
+      out[0] = RoundSmall(across);
     else
       halfChords(along, across, first, count, out);
   };
@@ -395,14 +400,14 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
       centre[dy * static_cast<int64_t>(stride) + dx] = colour;
     };
     for (int64_t d = 0; d < columns; ++d) {
-      const auto h = static_cast<int64_t>(columnChords[d]);
+      const auto h = columnChords[d];
       put(d, h);
       put(d, -h);
       put(-d, h);
       put(-d, -h);
     }
     for (int64_t d = 0; d < rows; ++d) {
-      const auto w = static_cast<int64_t>(rowChords[d]);
+      const auto w = rowChords[d];
       put(w, d);
       put(-w, d);
       put(w, -d);
@@ -423,7 +428,7 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
     pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = colour;
   };
   for (int64_t i = 0; i < columns; ++i) {
-    const int64_t d = firstColumn + i, h = static_cast<int64_t>(columnChords[i]);
+    const int64_t d = firstColumn + i, h = columnChords[i];
     const int64_t x1 = x0 + d, x2 = x0 - d, y1 = y0 + h, y2 = y0 - h;
     const bool y1In = inY(y1), y2In = inY(y2);
     if (inX(x1)) {
@@ -436,7 +441,7 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
     }
   }
   for (int64_t i = 0; i < rows; ++i) {
-    const int64_t d = firstRow + i, w = static_cast<int64_t>(rowChords[i]);
+    const int64_t d = firstRow + i, w = rowChords[i];
     const int64_t y1 = y0 + d, y2 = y0 - d, x1 = x0 + w, x2 = x0 - w;
     const bool x1In = inX(x1), x2In = inX(x2);
     if (inY(y1)) {
