@@ -320,7 +320,7 @@ class Screen {
   };
   TextInk textInk() const;
   // One character into its cell; on the top row only when the cell does
-  // not show it already (see CellMemo).
+  // not show it already (see memoKey).
   void putGlyph(int row, int column, unsigned char ch, TextInk colours);
   // The cell's pixels, unconditionally (the cell lies on the screen).
   void drawGlyph(int row, int column, unsigned char ch, TextInk colours);
@@ -334,21 +334,26 @@ class Screen {
   }
   // The top text row (the status line, the replay's remaining count) is
   // written over and over with mostly the same characters. Each of its cells
-  // remembers what it was last written with; a cell is written again only
-  // when that differs or when anything else may have drawn on the row since
-  // (every other service that writes pixels says so, by its top row).
-  struct CellMemo {
-    uint32_t glyph = 0;  // character, ink and paper, or 0: not known
-    uint64_t epoch = 0;
-  };
+  // remembers what it was last written with (memoKey, or 0: not known); a
+  // cell is written again only when that differs. When anything else may
+  // have drawn on the row (every other service that writes pixels says so,
+  // by its top row), the cells forget, all at once, before they are next
+  // looked at.
   static uint32_t memoKey(unsigned char ch, TextInk colours) {
     return ch | (uint32_t{colours.ink} << 8) | (uint32_t{colours.paper} << 16) | (1u << 24);
   }
   void touchedTopRow() {
-    ++topRowEpoch_;
+    topRowStale_ = true;
   }
   void touchedFromRow(int64_t pixelRow) {
-    if (pixelRow < 8) ++topRowEpoch_;
+    if (pixelRow < 8) topRowStale_ = true;
+  }
+  uint32_t* topRowMemo() {
+    if (topRowStale_) {
+      topRowCells_.fill(0);
+      topRowStale_ = false;
+    }
+    return topRowCells_.data();
   }
   void advanceRow();
   void scrollUp();
@@ -374,8 +379,8 @@ class Screen {
 
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
-  std::array<CellMemo, kMaxWidth / 8> topRowCells_{};
-  uint64_t topRowEpoch_ = 1;
+  std::array<uint32_t, kMaxWidth / 8> topRowCells_{};
+  bool topRowStale_ = false;
 
   std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
   std::array<Rgb, 16> palette_{};
