@@ -75,6 +75,73 @@ __attribute__((target("avx2"))) void OpenBitsWide(const uint8_t* line, uint8_t b
 
 using OpenBitsFunction = void (*)(const uint8_t*, uint8_t, uint64_t*, int, int);
 
+// Pixels left..right of `line` painted with the ink (the bytes of
+// `inkRow` there, or `colour` where it is null) if none of them is of the
+// border colour; false, and nothing painted, if one is.
+bool PaintIfOpen(uint8_t* line, int left, int right, uint8_t border, const uint8_t* inkRow,
+                 uint8_t colour) {
+  const auto length = static_cast<size_t>(right - left + 1);
+  if (std::memchr(line + left, border, length) != nullptr) return false;
+  if (inkRow == nullptr) {
+    std::memset(line + left, colour, length);
+  } else {
+    std::memcpy(line + left, inkRow + left, length);
+  }
+  return true;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i Load32(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void Store32(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The same 32 pixels a compare: all of them compared first, then all
+// painted. A last part shorter than 32 is taken as the 32 pixels ending at
+// `right`, which overlap the part before: compared twice and painted twice
+// with the same ink, since the ink of a pixel depends only on where it is.
+__attribute__((target("avx2"))) bool PaintIfOpenWide(uint8_t* line, int left, int right,
+                                                     uint8_t border, const uint8_t* inkRow,
+                                                     uint8_t colour) {
+  const int length = right - left + 1;
+  if (length < 32) return PaintIfOpen(line, left, right, border, inkRow, colour);
+  // The parts: the first 32 pixels, then 32 at each 32-byte boundary of
+  // memory after them, then the last 32 (a part that crossed a cache line
+  // would cost two).
+  uint8_t* const begin = line + left;
+  uint8_t* const end = line + right + 1;
+  uint8_t* const firstAligned =
+      reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(begin) + 32) & ~uintptr_t{31});
+  const __m256i b = _mm256_set1_epi8(static_cast<char>(border));
+  __m256i found =
+      _mm256_or_si256(_mm256_cmpeq_epi8(Load32(begin), b), _mm256_cmpeq_epi8(Load32(end - 32), b));
+  for (const uint8_t* p = firstAligned; p + 32 <= end; p += 32)
+    found = _mm256_or_si256(found, _mm256_cmpeq_epi8(Load32(p), b));
+  if (!_mm256_testz_si256(found, found)) return false;
+  if (inkRow == nullptr) {
+    std::memset(begin, colour, static_cast<size_t>(length));
+  } else {
+    // The ink row lies as the line does: pixel x of each at x.
+    const ptrdiff_t offset = inkRow - line;
+    Store32(begin, Load32(begin + offset));
+    for (uint8_t* p = firstAligned; p + 32 <= end; p += 32) Store32(p, Load32(p + offset));
+    Store32(end - 32, Load32(end - 32 + offset));
+  }
+  return true;
+}
+#endif
+
+using PaintIfOpenFunction = bool (*)(uint8_t*, int, int, uint8_t, const uint8_t*, uint8_t);
+
+PaintIfOpenFunction BestPaintIfOpen() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return PaintIfOpenWide;
+#endif
+  return PaintIfOpen;
+}
+
 OpenBitsFunction BestOpenBits() {
 #if defined(__GNUC__) && defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) return OpenBitsWide;
@@ -124,6 +191,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   const uint64_t firstMask = ~uint64_t{0} << (viewLeft % 64);
   const uint64_t lastMask = BitRange(0, viewRight % 64);
   const OpenBitsFunction openBits = BestOpenBits();
+  const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
   const auto rowOf = [](uint64_t* bits, int y) {
     return bits + static_cast<size_t>(y) * kWordsPerRow;
   };
@@ -220,13 +288,11 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
         if (fullWidth && ready[y] == 0) {
           // A row not reached before is the same full-width run when it
           // has no border pixel: one quick search, and no bits to make.
-          const uint8_t* line = pixels + static_cast<size_t>(y) * stride;
-          if (std::memchr(line + viewLeft, border, static_cast<size_t>(viewRight - viewLeft + 1)) !=
-              nullptr)
+          if (!paintIfOpen(pixels + static_cast<size_t>(y) * stride, viewLeft, viewRight, border,
+                           ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour))
             break;
           ready[y] = kRowWhole;
           std::fill_n(rowOf(open, y), kWordsPerRow, 0);
-          ink.paint(pixels + static_cast<size_t>(y) * stride, y, viewLeft, viewRight);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);
         } else {
