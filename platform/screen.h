@@ -302,7 +302,7 @@ class Screen {
   };
   // After this many spans a fill finds the rest of its area a row at a
   // time (fillByRows): an area of many short runs costs what its rows cost.
-  static constexpr int kSpansBeforeRows = 1000;
+  static constexpr int kSpansBeforeRows = 64;
   void fillByRows(FillInk& ink, uint8_t border);
   // The fill's area, the same as fillArea finds, from an open seed pixel
   // inside the viewport (screen_fill_fast.cpp).

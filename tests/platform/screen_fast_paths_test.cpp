@@ -255,6 +255,52 @@ TEST(ScreenFastPaths, FillsOverBusyPictures) {
   }
 }
 
+// Fills over a screen dotted with the border colour by earlier tile fills
+// (areas of many short runs, found a row at a time), in viewports that
+// reach each edge of the screen, are narrower than a row's compare, or
+// are one row or one column; the 640-wide display included.
+TEST(ScreenFastPaths, FillsOverDottedScreensInEveryViewport) {
+  struct View {
+    const char* name;
+    int left, top, right, bottom;  // a right of -n is n pixels short of the edge
+  };
+  const View views[] = {
+      {"whole screen", 0, 0, -1, 199},  {"left strip", 0, 0, 20, 199},
+      {"right strip", -45, 0, -1, 199}, {"top rows", 0, 0, -1, 5},
+      {"bottom rows", 0, 190, -1, 199}, {"unaligned inside", 37, 13, -70, 171},
+      {"one column", 100, 0, 100, 199}, {"one row", 0, 100, -1, 100},
+      {"one pixel", 63, 64, 63, 64},    {"across a word", 60, 30, 68, 160},
+  };
+  for (const int mode : {1, 2, 7}) {
+    for (const View& view : views) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << view.name);
+      TwinScreens twins(mode);
+      Values v(777 + static_cast<uint32_t>(mode));
+      const int w = twins.fast().width();
+      const auto edge = [w](int x) { return x < 0 ? w + x : x; };
+      twins.both([w](Screen& s) { return s.SetLogicalWindow(0, 0, w - 1, 199); });
+      // Dots of every colour: tiles of random bytes over the whole screen,
+      // each bounded by the last one's pixels.
+      for (int layer = 0; layer < 4; ++layer) {
+        std::string tile;
+        for (int n = v.between(1, 8); n > 0; --n)
+          tile.push_back(static_cast<char>(v.between(0, 255)));
+        const int x = v.between(0, w - 1), y = v.between(0, 199), border = v.between(0, 3);
+        twins.both([&](Screen& s) { return s.TileFill(x, y, tile, border); });
+      }
+      twins.both([&](Screen& s) {
+        return s.SetViewport(edge(view.left), view.top, edge(view.right), view.bottom);
+      });
+      for (int fill = 0; fill < 24; ++fill) {
+        const int x = v.between(edge(view.left), edge(view.right));
+        const int y = v.between(view.top, view.bottom);
+        RandomFill(twins, v, x, y);
+        ASSERT_TRUE(twins.same()) << "fill " << fill;
+      }
+    }
+  }
+}
+
 // As a replay goes: the remaining count on the top row before every call,
 // so that a cell left as it was must really still show its character.
 TEST(ScreenFastPaths, RemainingCountBetweenCalls) {
