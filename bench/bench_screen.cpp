@@ -187,7 +187,10 @@ void BM_DesignLines(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }
-BENCHMARK(BM_DesignLines)->ArgsProduct({{1, 2, 7}, {0}})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DesignLines)
+    ->ArgsProduct({{1, 2, 7}, {0}})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // Short lines (one to twelve pixels, every direction) wholly in view: the
 // cost of a call.
