@@ -236,8 +236,8 @@ class Screen {
   template <typename Low>
   void walkByCarry(uint8_t* at, Low low, Low add, int64_t count, bool xMajor, int64_t sn,
                    uint8_t colour) const;
-  bool walkRuns(uint8_t* at, int64_t error, int64_t count, int64_t dm, int64_t dn, int64_t sn,
-                uint8_t colour);
+  bool walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, int64_t dm, int64_t dn,
+                int64_t sn, uint8_t colour);
   static constexpr int64_t kReciprocals = 1024;
   static const std::array<uint32_t, kReciprocals> kReciprocal;
   void drawBoxOutline(double x1, double y1, double x2, double y2, int colour,

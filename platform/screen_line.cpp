@@ -191,7 +191,7 @@ void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, u
   // and with dn < dm c 2dn is below 2^B, so a pixel takes a minor step
   // exactly when adding c 2dn to the low part carries. No compare waits on
   // the pixel before.
-  if (xMajor && walkRuns(at, error, count, dm, dn, sn, colour)) return;
+  if (xMajor && walkRuns(at, n, error, count, dm, dn, sn, colour)) return;
   if (dm < kReciprocals && top * twoDm < (int64_t{1} << 32)) {
     const uint32_t c = kReciprocal[dm];
     walkByCarry(at, c * static_cast<uint32_t>(error), c * static_cast<uint32_t>(twoDn), count,
@@ -262,14 +262,11 @@ constexpr uint64_t kLowBytes[9] = {0,           0xff,         0xffff,         0x
                                    0xffffffff,  0xffffffffff, 0xffffffffffff, 0xffffffffffffff,
                                    ~uint64_t{0}};
 
-// The runs of an x-major line, one a row, the row step known when the loop
-// is compiled. A run of up to eight pixels is one read, blend and write of
-// the eight bytes from its start: the bytes past it are written back as
-// they were read. Longer runs are written eight bytes at a time, the last
-// eight ending at the run's end.
-template <int64_t Row>
-void WalkRuns(uint8_t* at, uint32_t low, uint32_t add, int64_t run, int64_t q, int64_t count,
-              uint8_t colour) {
+// The runs of an x-major line, one a row, rowStep apart. A run of up to eight pixels is one read,
+// blend and write of the eight bytes from its start: the bytes past it are written back as they
+// were read. Longer runs are written eight bytes at a time, the last eight ending at the run's end.
+void WalkRuns(uint8_t* at, int64_t rowStep, uint32_t low, uint32_t add, int64_t run, int64_t q,
+              int64_t count, uint8_t colour) {
   const uint64_t fill = colour * 0x0101010101010101u;
   const auto write = [fill](uint8_t* from, int64_t pixels) {
     if (pixels <= 8) {
@@ -289,7 +286,7 @@ void WalkRuns(uint8_t* at, uint32_t low, uint32_t add, int64_t run, int64_t q, i
   while (done + run < count) {
     write(row + done, run);
     done += run;
-    row += Row;
+    row += rowStep;
     run = q + __builtin_add_overflow(low, add, &low);
   }
   write(row + done, count - done);
@@ -306,12 +303,11 @@ void Screen::walkByCarry(uint8_t* at, Low low, Low add, int64_t count, bool xMaj
     WalkByCarryIn<kMaxWidth / 2>(at, low, add, count, xMajor, sn, colour);
 }
 
-bool Screen::walkRuns(uint8_t* at, int64_t error, int64_t count, int64_t dm, int64_t dn, int64_t sn,
-                      uint8_t colour) {
-  // Each run reads and writes eight bytes from its start: the last row of
-  // the buffer must hold them.
-  const int64_t lastRow =
-      sn > 0 ? (at - pixels_.data()) / width_ + dn : (at - pixels_.data()) / width_;
+bool Screen::walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, int64_t dm,
+                      int64_t dn, int64_t sn, uint8_t colour) {
+  // Each run reads and writes eight bytes from its start, in row to row +
+  // sn dn: the buffer must hold them past the last.
+  const int64_t lastRow = sn > 0 ? row + dn : row;
   if (dn >= kReciprocals || (lastRow + 1) * width_ + 8 > static_cast<int64_t>(pixels_.size()))
     return false;
   // The row holds pixels while error + 2j dn < 2dm: with h = 2dm - error -
@@ -335,17 +331,7 @@ bool Screen::walkRuns(uint8_t* at, int64_t error, int64_t count, int64_t dm, int
   const int64_t q = divide(twoDm);
   const int64_t rest = twoDm - q * twoDn;
   const uint32_t low = c * static_cast<uint32_t>(r), add = c * static_cast<uint32_t>(rest);
-  if (width_ == kMaxWidth) {
-    if (sn > 0)
-      WalkRuns<kMaxWidth>(at, low, add, first + 1, q, count, colour);
-    else
-      WalkRuns<-kMaxWidth>(at, low, add, first + 1, q, count, colour);
-  } else {
-    if (sn > 0)
-      WalkRuns<kMaxWidth / 2>(at, low, add, first + 1, q, count, colour);
-    else
-      WalkRuns<-kMaxWidth / 2>(at, low, add, first + 1, q, count, colour);
-  }
+  WalkRuns(at, sn * width_, low, add, first + 1, q, count, colour);
   return true;
 }
 
