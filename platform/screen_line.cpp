@@ -262,27 +262,45 @@ constexpr uint64_t kLowBytes[9] = {0,           0xff,         0xffff,         0x
                                    0xffffffff,  0xffffffffff, 0xffffffffffff, 0xffffffffffffff,
                                    ~uint64_t{0}};
 
-// The runs of an x-major line, one a row, rowStep apart. A run of up to eight pixels is one read,
-// blend and write of the eight bytes from its start: the bytes past it are written back as they
-// were read. Longer runs are written eight bytes at a time, the last eight ending at the run's end.
+// The runs of an x-major line, one a row, rowStep apart, from the run of
+// `run` pixels at `at`. A run of up to eight pixels is one read, blend and
+// write of the eight bytes from its start: the bytes past it are written
+// back as they were read. Longer runs are written eight bytes at a time,
+// the last eight ending at the run's end.
 void WalkRuns(uint8_t* at, int64_t rowStep, uint32_t low, uint32_t add, int64_t run, int64_t q,
               int64_t count, uint8_t colour) {
   const uint64_t fill = colour * 0x0101010101010101u;
-  const auto write = [fill](uint8_t* from, int64_t pixels) {
-    if (pixels <= 8) {
-      uint64_t word;
-      std::memcpy(&word, from, 8);
-      word ^= (word ^ fill) & kLowBytes[pixels];
-      std::memcpy(from, &word, 8);
-    } else {
-      for (int64_t i = 0; i + 8 < pixels; i += 8) std::memcpy(from + i, &fill, 8);
-      std::memcpy(from + pixels - 8, &fill, 8);
-    }
+  const auto blend = [fill](uint8_t* from, int64_t pixels) {
+    uint64_t word;
+    std::memcpy(&word, from, 8);
+    word ^= (word ^ fill) & kLowBytes[pixels];
+    std::memcpy(from, &word, 8);
   };
-  // Pixel done of the line is in the row that starts at row, column done;
-  // the row moves by a whole row a run.
+  // Pixel `done` of the line is in the row that starts at `row`, at column
+  // `done`: the row moves by a whole row a run, so that no step waits on
+  // two adds.
   uint8_t* row = at;
   int64_t done = 0;
+  if (q < 8) {
+    // Every run is at most q + 1 pixels (the first and the last may be
+    // fewer): one blend each.
+    while (done + run < count) {
+      blend(row + done, run);
+      done += run;
+      row += rowStep;
+      run = q + __builtin_add_overflow(low, add, &low);
+    }
+    blend(row + done, count - done);
+    return;
+  }
+  const auto write = [&](uint8_t* from, int64_t pixels) {
+    if (pixels <= 8) {
+      blend(from, pixels);
+      return;
+    }
+    for (int64_t i = 0; i + 8 < pixels; i += 8) std::memcpy(from + i, &fill, 8);
+    std::memcpy(from + pixels - 8, &fill, 8);
+  };
   while (done + run < count) {
     write(row + done, run);
     done += run;
