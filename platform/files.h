@@ -93,7 +93,7 @@ class Files {
 
  private:
   void step() {
-    if (hook_ != nullptr) hook_->step();
+    if (hook_ != nullptr && hook_->stepWanted()) hook_->step();
   }
   StepHook* hook_ = nullptr;
 };

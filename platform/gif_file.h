@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_scale.h"
 #include "platform/frame.h"
+#include "platform/picture_scale.h"
 
 struct GifFileType;
 

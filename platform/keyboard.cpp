@@ -57,6 +57,7 @@ void Keyboard::takeHostEvents() {
       ++bufferCount_;
     }
   }
+  updateStepWanted();
 }
 
 void Keyboard::dispatch() {
@@ -229,6 +230,7 @@ bool Keyboard::EnableFunctionKey(int n) {
       ++pendingTraps_;
     }
     trap.pending = true;
+    updateStepWanted();
   }
   return true;
 }

@@ -31,6 +31,7 @@ class Keyboard : public StepHook {
   void step() override {
     if (askHost_) takeHostEvents();
     if (pendingTraps_ > 0 && deferrals_ == 0) dispatch();
+    updateStepWanted();
   }
 
   // The next waiting keystroke, or "" (never waits). Extended keys are two
@@ -55,8 +56,14 @@ class Keyboard : public StepHook {
   // is drawn and recorded inside it is one step.
   class Deferral {
    public:
-    explicit Deferral(Keyboard& keyboard) : keyboard_(keyboard) { ++keyboard_.deferrals_; }
-    ~Deferral() { --keyboard_.deferrals_; }
+    explicit Deferral(Keyboard& keyboard) : keyboard_(keyboard) {
+      ++keyboard_.deferrals_;
+      keyboard_.updateStepWanted();
+    }
+    ~Deferral() {
+      --keyboard_.deferrals_;
+      keyboard_.updateStepWanted();
+    }
     Deferral(const Deferral&) = delete;
     Deferral& operator=(const Deferral&) = delete;
 
@@ -65,7 +72,10 @@ class Keyboard : public StepHook {
   };
 
   // The next step asks the host for keys.
-  void hostHadTime() override { askHost_ = true; }
+  void hostHadTime() override {
+    askHost_ = true;
+    updateStepWanted();
+  }
 
   // For tests and the hosts' summary.
   bool armed(int n) const;
@@ -81,6 +91,9 @@ class Keyboard : public StepHook {
 
   void takeHostEvents();
   void dispatch();
+  // Says whether step() has anything to do; called after every change of
+  // what it looks at.
+  void updateStepWanted() { setStepWanted(askHost_ || (pendingTraps_ > 0 && deferrals_ == 0)); }
   bool popKey(KeyEvent& key);
   void idleRead();
 

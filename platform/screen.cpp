@@ -175,11 +175,6 @@ void Screen::updatePalette() {
   }
 }
 
-uint8_t Screen::clampColour(int colour) const {
-  if (mode_ == 2) return colour != 0 ? 1 : 0;
-  return static_cast<uint8_t>(std::clamp(colour, 0, topColour_));
-}
-
 int Screen::textColour() const {
   switch (mode_) {
     case 0:
@@ -230,6 +225,8 @@ bool Screen::SetLogicalWindow(double x1, double y1, double x2, double y2) {
 // 1 / (2 range) from every half, while the real mapping is off by less
 // than 2^-32 / range: both round to the same pixel.
 void Screen::updateExactMaps() {
+  // The largest range two whole corners within 2^20 can make.
+  constexpr int64_t kWholeRange = int64_t{1} << 21;
   const auto axis = [](bool set, int viewLow, int viewHigh, double winLow, double winHigh) {
     ExactAxis a;
     if (!set) {  // no window: logical is pixel
@@ -243,26 +240,12 @@ void Screen::updateExactMaps() {
     a.winLow = low;
     a.span = viewHigh - viewLow;
     a.range = high - low;
+    if (a.range > 0 && a.range <= kWholeRange)
+      a.reciprocal = (uint64_t{1} << 53) / static_cast<uint64_t>(a.range) + 1;
     return a;
   };
   exactX_ = axis(windowSet_, viewLeft_, viewRight_, winLeft_, winRight_);
   exactY_ = axis(windowSet_, viewTop_, viewBottom_, winTop_, winBottom_);
-}
-
-int64_t Screen::ExactAxis::map(int64_t v) const {
-  const int64_t n = (v - winLow) * span;
-  if (span == range) return viewLow + (v - winLow);  // the identity
-  // Floor division, then the remainder decides; a half goes to the even
-  // pixel (the pixel, viewLow + q + 1/2, is what is rounded).
-  int64_t q = n / range;
-  int64_t r = n % range;
-  if (r < 0) {
-    --q;
-    r += range;
-  }
-  const int64_t pixel = viewLow + q;
-  if (2 * r > range || (2 * r == range && (pixel & 1) != 0)) return pixel + 1;
-  return pixel;
 }
 
 long double Screen::mapX(double x) const {

@@ -173,11 +173,14 @@ class Screen {
 
  private:
   void step() {
-    if (hook_ != nullptr) hook_->step();
+    if (hook_ != nullptr && hook_->stepWanted()) hook_->step();
   }
   bool graphics() const { return modeInfo_->planes > 0; }
   // The colour a colour number is drawn as in this mode.
-  uint8_t clampColour(int colour) const;
+  uint8_t clampColour(int colour) const {
+    if (mode_ == 2) return colour != 0 ? 1 : 0;
+    return static_cast<uint8_t>(colour < 0 ? 0 : colour > topColour_ ? topColour_ : colour);
+  }
   // One physical pixel, clipped at the viewport.
   void plot(int64_t px, int64_t py, uint8_t colour) {
     if (px >= viewLeft_ && px <= viewRight_ && py >= viewTop_ && py <= viewBottom_)
@@ -198,7 +201,37 @@ class Screen {
     bool exact = false;
     int64_t viewLow = 0, winLow = 0;
     int64_t span = 1, range = 1;  // pixel = viewLow + round((v - winLow) * span / range)
-    int64_t map(int64_t v) const;
+    // floor(2^53 / range) + 1, or 0: the quotient of a numerator n in
+    // [0, 2^31) by the range is then (n x reciprocal) >> 53 exactly, since
+    // n (reciprocal x range - 2^53) < 2^31 x 2^21 stays below 2^53. One
+    // multiply in place of a division (the 640-wide display's x axis).
+    uint64_t reciprocal = 0;
+    int64_t map(int64_t v) const {
+      const int64_t offset = v - winLow;
+      if (span == range) return viewLow + offset;  // the identity
+      const int64_t n = offset * span;
+      // Floor division, then the remainder decides; a half goes to the
+      // even pixel (the pixel, viewLow + q + 1/2, is what is rounded).
+      int64_t q, r;
+#if defined(__SIZEOF_INT128__)
+      if (n >= 0 && reciprocal != 0) {
+        __extension__ using Wide = unsigned __int128;
+        q = static_cast<int64_t>((Wide{reciprocal} * static_cast<uint64_t>(n)) >> 53);
+        r = n - q * range;
+      } else
+#endif
+      {
+        q = n / range;
+        r = n % range;
+        if (r < 0) {
+          --q;
+          r += range;
+        }
+      }
+      const int64_t pixel = viewLow + q;
+      if (2 * r > range || (2 * r == range && (pixel & 1) != 0)) return pixel + 1;
+      return pixel;
+    }
   };
   void updateExactMaps();
   // A logical coordinate as a whole number the exact maps take (|v| up to
@@ -210,7 +243,7 @@ class Screen {
   }
   static constexpr double kWholeLimit = 1 << 20;
   // Both coordinates through the exact maps; false when they do not apply.
-  bool exactPoint(double x, double y, int64_t& px, int64_t& py) const {
+  [[gnu::always_inline]] bool exactPoint(double x, double y, int64_t& px, int64_t& py) const {
     int64_t wx, wy;
     if (plainPaths_ || !exactX_.exact || !exactY_.exact || !WholeCoordinate(x, wx) ||
         !WholeCoordinate(y, wy))
@@ -287,7 +320,13 @@ class Screen {
     uint8_t paper = 0;
   };
   TextInk textInk() const;
+  // One character into its cell; on the top row only when the cell does
+  // not show it already (see CellMemo).
   void putGlyph(int row, int column, unsigned char ch, TextInk colours);
+  // The cell's pixels, unconditionally (the cell lies on the screen).
+  void drawGlyph(int row, int column, unsigned char ch, TextInk colours);
+  // Characters at the text cursor, as putChar one after another.
+  void putChars(const char* chars, int count, TextInk colours);
   // Writes one character at the text cursor and moves it on (to the next
   // row first when the cursor stands past the last column).
   void putChar(char c, TextInk colours) {
@@ -303,7 +342,12 @@ class Screen {
     uint32_t glyph = 0;  // character, ink and paper, or 0: not known
     uint64_t epoch = 0;
   };
-  void touchedTopRow() { ++topRowEpoch_; }
+  static uint32_t memoKey(unsigned char ch, TextInk colours) {
+    return ch | (uint32_t{colours.ink} << 8) | (uint32_t{colours.paper} << 16) | (1u << 24);
+  }
+  void touchedTopRow() {
+    ++topRowEpoch_;
+  }
   void touchedFromRow(int64_t pixelRow) {
     if (pixelRow < 8) ++topRowEpoch_;
   }

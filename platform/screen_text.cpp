@@ -85,17 +85,21 @@ Screen::TextInk Screen::textInk() const {
 
 void Screen::putGlyph(int row, int column, unsigned char ch, TextInk colours) {
   const int left = (column - 1) * kCellPixels;
-  const int top = (row - 1) * kCellPixels;
   if (row < 1 || row > kTextRows || column < 1 || left + kCellPixels > width_) return;
-  const uint8_t ink = colours.ink, paper = colours.paper;
   if (row == 1 && !plainPaths_) {
     CellMemo& memo = topRowCells_[static_cast<size_t>(column - 1)];
-    const uint32_t written = ch | (uint32_t{ink} << 8) | (uint32_t{paper} << 16) | (1u << 24);
+    const uint32_t written = memoKey(ch, colours);
     if (memo.glyph == written && memo.epoch == topRowEpoch_) return;  // shows it already
     memo = {written, topRowEpoch_};
   }
+  drawGlyph(row, column, ch, colours);
+}
+
+void Screen::drawGlyph(int row, int column, unsigned char ch, TextInk colours) {
   const Glyph& glyph = GlyphFor(ch);
-  uint8_t* line = pixels_.data() + static_cast<size_t>(top) * width_ + left;
+  const uint8_t ink = colours.ink, paper = colours.paper;
+  uint8_t* line = pixels_.data() + static_cast<size_t>((row - 1) * kCellPixels) * width_ +
+                  (column - 1) * kCellPixels;
   if (plainPaths_) {
     for (int y = 0; y < kCellPixels; ++y, line += width_) {
       const unsigned bits = glyph[y];
@@ -114,6 +118,26 @@ void Screen::putGlyph(int row, int column, unsigned char ch, TextInk colours) {
   }
   const size_t stride = static_cast<size_t>(width_);
   for (size_t y = 0; y < rows.size(); ++y) std::memcpy(line + y * stride, &rows[y], 8);
+}
+
+void Screen::putChars(const char* chars, int count, TextInk colours) {
+  if (cursorRow_ == 1 && !plainPaths_ && cursorColumn_ >= 1 &&
+      cursorColumn_ + count - 1 <= textColumns_) {
+    // The top row without a wrap (the status line, the remaining count):
+    // only the cells whose character or colours changed are drawn, looked
+    // up here without a call a character.
+    CellMemo* memo = topRowCells_.data() + (cursorColumn_ - 1);
+    for (int k = 0; k < count; ++k) {
+      const auto ch = static_cast<unsigned char>(chars[k]);
+      const uint32_t written = memoKey(ch, colours);
+      if (memo[k].glyph == written && memo[k].epoch == topRowEpoch_) continue;
+      memo[k] = {written, topRowEpoch_};
+      drawGlyph(1, cursorColumn_ + k, ch, colours);
+    }
+    cursorColumn_ += count;
+    return;
+  }
+  for (int k = 0; k < count; ++k) putChar(chars[k], colours);
 }
 
 void Screen::advanceRow() {
@@ -144,19 +168,25 @@ bool Screen::MoveTextCursor(int row, int column) {
 
 bool Screen::PrintText(std::string_view text, bool newline) {
   step();
-  const TextInk colours = textInk();
-  for (const char c : text) putChar(c, colours);
+  putChars(text.data(), static_cast<int>(text.size()), textInk());
   if (newline) advanceRow();
   return true;
 }
 
 bool Screen::PrintNumber(int value, bool newline) {
   step();
-  const Digits digits(value);
-  const TextInk colours = textInk();
-  if (value >= 0) putChar(' ', colours);
-  for (int k = 0; k < digits.length; ++k) putChar(digits.chars[k], colours);
-  putChar(' ', colours);
+  // A blank (or "-"), the digits and a blank, made from the right.
+  std::array<char, 14> chars;
+  size_t start = chars.size();
+  chars[--start] = ' ';
+  // Widened so that the most negative int has a magnitude too.
+  int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
+  do {
+    chars[--start] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  chars[--start] = value < 0 ? '-' : ' ';
+  putChars(chars.data() + start, static_cast<int>(chars.size() - start), textInk());
   if (newline) advanceRow();
   return true;
 }

@@ -13,9 +13,17 @@ class StepHook {
   // (a wait, hold, tone or mouse read). Whoever calls the host so calls
   // this.
   virtual void hostHadTime() {}
+  // False only while step() would certainly do nothing (no key to take, no
+  // handler to run): a service may then leave the call out. A plain member,
+  // so the common case costs one load and no virtual call.
+  bool stepWanted() const { return stepWanted_; }
 
  protected:
   ~StepHook() = default;
+  void setStepWanted(bool wanted) { stepWanted_ = wanted; }
+
+ private:
+  bool stepWanted_ = true;
 };
 
 }  // namespace velmora

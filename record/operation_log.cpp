@@ -46,17 +46,24 @@ void OperationLog::ClampToCapacity() {
 
 OpRecord OperationLog::record(int slot) const {
   OpRecord r;
-  if (!valid(slot)) return r;
-  const size_t s = static_cast<size_t>(slot);
-  r.kind = kind_[s];
-  r.p1 = p_[0][s];
-  r.p2 = p_[1][s];
-  r.p3 = p_[2][s];
-  r.p4 = p_[3][s];
-  r.p5 = p_[4][s];
-  r.p6 = p_[5][s];
-  r.text = text_[s];
+  ReadRecord(slot, r);
   return r;
+}
+
+void OperationLog::ReadRecord(int slot, OpRecord& into) const {
+  if (!valid(slot)) {
+    into = OpRecord{};
+    return;
+  }
+  const size_t s = static_cast<size_t>(slot);
+  into.kind = kind_[s];
+  into.p1 = p_[0][s];
+  into.p2 = p_[1][s];
+  into.p3 = p_[2][s];
+  into.p4 = p_[3][s];
+  into.p5 = p_[4][s];
+  into.p6 = p_[5][s];
+  into.text = text_[s];
 }
 
 }  // namespace velmora

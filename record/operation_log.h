@@ -72,6 +72,9 @@ class OperationLog {
 
   // Slot i (0..2001); out-of-range slots read as an empty record.
   OpRecord record(int slot) const;
+  // The same into a record held by the caller, whose text keeps its memory:
+  // a replay reads every slot through one record.
+  void ReadRecord(int slot, OpRecord& into) const;
   int16_t kind(int slot) const { return valid(slot) ? kind_[slot] : 0; }
 
  private:

@@ -115,10 +115,10 @@ RenderResult RenderMovie(const std::vector<OpRecord>& records, const RenderSetti
   p.screen.ClearScreen();
   p.SetNormalView();
   const int total = p.log.recordCount();
+  OpRecord record;
   for (int i = 1; i <= total; ++i) {
-    ReplayRecord(p, i);
-    if (settings.watcher != nullptr)
-      settings.watcher->Replayed(p.screen.frame(), i, p.log.record(i));
+    ReplayRecord(p, i, record);
+    if (settings.watcher != nullptr) settings.watcher->Replayed(p.screen.frame(), i, record);
   }
   return RenderResult{ScreenPicture::Of(p.screen.frame()), host.clock()};
 }

@@ -25,9 +25,14 @@ class ReplayPacing final : public Pacing {
 }  // namespace
 
 void ReplayRecord(Program& p, int slot) {
+  OpRecord record;
+  ReplayRecord(p, slot, record);
+}
+
+void ReplayRecord(Program& p, int slot, OpRecord& record) {
   p.screen.MoveTextCursor(1, layout::kRemainingCountColumn);
   p.screen.PrintNumber(p.log.recordCount() - slot, true);
-  const OpRecord record = p.log.record(slot);
+  p.log.ReadRecord(slot, record);
   p.CopyWorkingVariables(record);
   ReplayPacing pacing(p);
   ReplayDraw(p.drawTarget(&pacing), record);
@@ -37,7 +42,8 @@ void Redraw(Program& p) {
   p.screen.ClearScreen();
   p.SetNormalView();
   const int total = p.log.recordCount();
-  for (int i = 1; i <= total; ++i) ReplayRecord(p, i);
+  OpRecord record;
+  for (int i = 1; i <= total; ++i) ReplayRecord(p, i, record);
   p.enter(Entry::LineKey);
 }
 

@@ -2,6 +2,7 @@
 // Replay: the picture rebuilt from the operation log, record 1 first, with
 // a pause of ReplaySpeed + 1 pixel resets before most records. Redraw is
 // the one way the picture is rebuilt at normal scale.
+#include "record/operation_log.h"
 
 namespace velmora {
 
@@ -19,5 +20,8 @@ class Program;
 // at row 1, column 25, the working variables copied, then the record's row
 // drawn with the replay's pauses and tones.
 void ReplayRecord(Program& p, int slot);
+// The same, reading the slot into `record`; a replay passes one record for
+// all its slots, so that no record's text is copied into a new string.
+void ReplayRecord(Program& p, int slot, OpRecord& record);
 
 }  // namespace velmora

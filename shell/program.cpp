@@ -42,7 +42,7 @@ void Program::CopyWorkingVariables(const OpRecord& record) {
   AnchorY = record.p2;
   PointerX = record.p3;
   regs.y = record.p4;
-  CurrentTile = record.text;
+  if (CurrentTile != record.text) CurrentTile = record.text;
 }
 
 void Program::SetNormalView() {

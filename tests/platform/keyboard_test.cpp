@@ -142,6 +142,38 @@ TEST_F(KeyboardFixture, DeferralHoldsHandlersUntilTheNextStep) {
   EXPECT_EQ(fired, std::vector<int>{1});
 }
 
+// A host whose keys come only with time: the services between leave the
+// step out while it has nothing to do, and must take it again as soon as
+// it has (host time, a pending key once a deferral ends).
+TEST(KeyboardWithTimedKeys, ServicesStepAgainWhenThereIsSomethingToDo) {
+  struct TimedHost : FakeHost {
+    TimedHost() { keysComeWithTime_ = true; }
+  } host;
+  Screen screen;
+  Keyboard keyboard{host, screen};
+  screen.setStepHook(&keyboard);
+  screen.SetScreenMode(1);
+  std::vector<int> fired;
+  keyboard.TrapFunctionKey(1, [&] { fired.push_back(1); });
+  keyboard.EnableFunctionKey(1);
+  host.function(1);
+  screen.SetPixel(1, 1);  // no host time since the keys were last taken
+  EXPECT_TRUE(fired.empty());
+  keyboard.hostHadTime();
+  {
+    TrapDeferral oneStep(keyboard);
+    screen.SetPixel(1, 1);  // taken, but held
+    EXPECT_TRUE(fired.empty());
+  }
+  screen.SetPixel(1, 1);
+  EXPECT_EQ(fired, std::vector<int>{1});
+  keyboard.EnableFunctionKey(1);
+  host.function(1);
+  keyboard.hostHadTime();
+  screen.SetPixel(1, 1);
+  EXPECT_EQ(fired, (std::vector<int>{1, 1}));
+}
+
 TEST_F(KeyboardFixture, ReplacingHandlerThrowsOutOfTheService) {
   struct Replaced {};
   keyboard.TrapFunctionKey(3, [] { throw Replaced{}; });
