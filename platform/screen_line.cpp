@@ -169,11 +169,10 @@ void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, u
   const int64_t count = kLast - kFirst + 1;
   if (dn == 0) {
     // Horizontal or vertical: no minor steps.
-    if (xMajor) {
+    if (xMajor)
       std::memset(at, colour, static_cast<size_t>(count));
-    } else {
-      for (int64_t j = 0; j < count; ++j) at[j * width] = colour;
-    }
+    else
+      walkByCarry(at, uint32_t{0}, uint32_t{0}, count, false, 1, colour);  // never carries
     return;
   }
   if (dn == dm) {
