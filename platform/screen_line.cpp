@@ -115,20 +115,6 @@ void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, u
   const int64_t minorStep = xMajor ? sn * width : sn;
   const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
   const bool wholly = inside(m1, n1) && inside(m2, n2);
-  if (wholly && dm < 16) {
-    // A short line wholly in view (a rose is made of them): walk it all,
-    // from error dm at offset 0, with no set-up.
-    uint8_t* at = pixels_.data() + (xMajor ? n1 * width + m1 : m1 * width + n1);
-    int64_t error = dm;
-    for (int64_t count = dm + 1; count > 0; --count) {
-      *at = colour;
-      error += twoDn;
-      const bool minor = error >= twoDm;
-      error -= minor ? twoDm : 0;
-      at += majorStep + (minor ? minorStep : 0);
-    }
-    return;
-  }
 
   // Offsets k along the major axis that are drawn, kFirst to kLast, and
   // the error (2k dn + dm) mod 2dm at kFirst; a line wholly in view is
