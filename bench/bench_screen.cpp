@@ -181,7 +181,7 @@ void BM_DesignLines(benchmark::State& state) {
   std::vector<OpRecord> lines;
   for (int i = 1; i <= log.recordCount(); ++i) lines.push_back(log.record(i));
   for (auto _ : state) {
-    for (const OpRecord& r : lines) s->DrawLine(r.p1, r.p2, r.p3, r.p4, r.p5);
+    for (const OpRecord& r : lines) s->DrawWholeLine(r.p1, r.p2, r.p3, r.p4, r.p5);
     benchmark::DoNotOptimize(s->pixels());
     benchmark::ClobberMemory();
   }

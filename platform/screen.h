@@ -94,6 +94,9 @@ class Screen {
 
   // --- drawing (logical coordinates) ------------------------------------
   bool DrawLine(double x1, double y1, double x2, double y2, int colour);
+  // DrawLine between whole logical points (a record's fields), which need
+  // no test that they are whole.
+  bool DrawWholeLine(int x1, int y1, int x2, int y2, int colour);
   // The outline; a style is a 16-bit pattern repeated along the outline,
   // one bit per pixel, the highest bit first; a 0 bit leaves the pixel.
   bool DrawBox(double x1, double y1, double x2, double y2, int colour);
@@ -273,6 +276,12 @@ class Screen {
                 int64_t sn, uint8_t colour);
   static constexpr int64_t kReciprocals = 1024;
   static const std::array<uint32_t, kReciprocals> kReciprocal;
+  // A line between whole logical points drawn through the exact maps, when
+  // they apply and both ends map near the screen; false (nothing drawn)
+  // otherwise.
+  bool lineThroughExactMaps(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour);
+  // The general line: mapped in long double, clipped as a real line.
+  void drawMappedLine(double x1, double y1, double x2, double y2, int colour);
   void drawBoxOutline(double x1, double y1, double x2, double y2, int colour,
                       const uint16_t* style);
   // A logical point as a pixel; false when it maps to no number (NaN).

@@ -396,26 +396,45 @@ void Screen::drawRealLine(long double x1, long double y1, long double x2, long d
                 style, bit);
 }
 
-bool Screen::DrawLine(double x1, double y1, double x2, double y2, int colour) {
-  step();
-  if (!graphics()) return false;
+bool Screen::lineThroughExactMaps(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour) {
   // Whole coordinates through a window with whole corners map exactly to
   // pixels; ends that near ones go straight to the pixel line, as the real
   // line would after rounding them.
-  int64_t ix1, iy1, ix2, iy2;
-  if (exactPoint(x1, y1, ix1, iy1) && exactPoint(x2, y2, ix2, iy2)) {
-    const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
-    if (near(ix1) && near(iy1) && near(ix2) && near(iy2)) {
-      touchedFromRow(std::min(iy1, iy2));
-      drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
-      return true;
-    }
-  }
+  if (plainPaths_ || !exactX_.exact || !exactY_.exact) return false;
+  const auto whole = [](int64_t v) { return v >= -kWholeLimit && v <= kWholeLimit; };
+  if (!whole(x1) || !whole(y1) || !whole(x2) || !whole(y2)) return false;
+  const int64_t ix1 = exactX_.map(x1), iy1 = exactY_.map(y1);
+  const int64_t ix2 = exactX_.map(x2), iy2 = exactY_.map(y2);
+  const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
+  if (!near(ix1) || !near(iy1) || !near(ix2) || !near(iy2)) return false;
+  touchedFromRow(std::min(iy1, iy2));
+  drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
+  return true;
+}
+
+void Screen::drawMappedLine(double x1, double y1, double x2, double y2, int colour) {
   touchedTopRow();
   const long double px1 = mapX(x1), py1 = mapY(y1), px2 = mapX(x2), py2 = mapY(y2);
-  if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return true;
+  if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return;
   int bit = 0;
   drawRealLine(px1, py1, px2, py2, clampColour(colour), nullptr, bit);
+}
+
+bool Screen::DrawLine(double x1, double y1, double x2, double y2, int colour) {
+  step();
+  if (!graphics()) return false;
+  int64_t wx1, wy1, wx2, wy2;
+  if (WholeCoordinate(x1, wx1) && WholeCoordinate(y1, wy1) && WholeCoordinate(x2, wx2) &&
+      WholeCoordinate(y2, wy2) && lineThroughExactMaps(wx1, wy1, wx2, wy2, colour))
+    return true;
+  drawMappedLine(x1, y1, x2, y2, colour);
+  return true;
+}
+
+bool Screen::DrawWholeLine(int x1, int y1, int x2, int y2, int colour) {
+  step();
+  if (!graphics()) return false;
+  if (!lineThroughExactMaps(x1, y1, x2, y2, colour)) drawMappedLine(x1, y1, x2, y2, colour);
   return true;
 }
 

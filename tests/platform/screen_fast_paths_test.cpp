@@ -299,9 +299,17 @@ TEST(ScreenFastPaths, LinesThroughWholeWindowsAndViewports) {
     for (int round = 0; round < 40; ++round) {
       RandomView(twins, v);
       for (int line = 0; line < 200; ++line) {
-        const int x1 = v.between(-400, 700), y1 = v.between(-300, 500);
-        const int x2 = v.between(-400, 700), y2 = v.between(-300, 500);
-        twins.both([&](Screen& s) { return s.DrawLine(x1, y1, x2, y2, line % 4 + 1); });
+        // Now and then an end far beyond the exact maps' reach.
+        const auto end = [&](int low, int high) {
+          return v.chance(0.03) ? v.between(-2000000000, 2000000000) : v.between(low, high);
+        };
+        const int x1 = end(-400, 700), y1 = end(-300, 500);
+        const int x2 = end(-400, 700), y2 = end(-300, 500);
+        // Every other line through the entry for whole coordinates.
+        twins.both([&](Screen& s) {
+          return line % 2 == 0 ? s.DrawLine(x1, y1, x2, y2, line % 4 + 1)
+                               : s.DrawWholeLine(x1, y1, x2, y2, line % 4 + 1);
+        });
       }
       ASSERT_TRUE(twins.same()) << "round " << round;
     }
