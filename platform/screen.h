@@ -266,6 +266,16 @@ class Screen {
   // The same pixels as drawPixelLine without a style: the visible stretch
   // is worked out first, then walked with no clipping per pixel.
   void drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
+  // Its walks of a line that is neither straight nor diagonal, in the
+  // screen's width: pixel by pixel, or row by row for an x-major line
+  // (false when that does not apply). See drawPixelLineFast.
+  template <typename Low>
+  void walkByCarry(uint8_t* at, Low low, Low add, int64_t count, bool xMajor, int64_t sn,
+                   uint8_t colour) const;
+  bool walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, int64_t dm, int64_t dn,
+                int64_t sn, uint8_t colour);
+  static constexpr int64_t kReciprocals = 1024;
+  static const std::array<uint32_t, kReciprocals> kReciprocal;
   // A line between whole logical points drawn through the exact maps, when
   // they apply and both ends map near the screen; false (nothing drawn)
   // otherwise.

@@ -362,5 +362,74 @@ TEST(ScreenFastPaths, LinesThroughWholeWindowsAndViewports) {
   }
 }
 
+// Lines picked for the walks' edge cases, over a striped picture (so that
+// a walk that writes a pixel past its line shows), through viewports that
+// clip them at each edge. The window is the viewport itself, so the ends
+// are pixels. W stands for the screen's last column.
+TEST(ScreenFastPaths, LinesAtTheWalksEdges) {
+  constexpr int W = 1 << 24;  // the last column
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  static constexpr Case kLines[] = {
+      {0, 0, W, 0},
+      {0, 199, W, 199},
+      {W, 0, W, 199},
+      {3, 3, 199, 199},
+      {199, 3, 3, 199},
+      {0, 0, 319, 39},
+      {0, 0, 319, 35},
+      {0, 0, 319, 40},
+      {0, 0, 319, 19},
+      {0, 0, 319, 18},
+      {5, 100, 21, 101},
+      {0, 120, 16, 121},
+      {300, 10, W, 12},
+      {W, 40, 200, 43},
+      {W - 20, 199, W, 195},
+      {W - 9, 199, W, 198},
+      {W - 30, 190, W, 199},
+      {0, 198, W, 199},
+      {W, 199, 0, 190},
+      {7, 199, 9, 0},
+      {W, 0, W - 3, 199},
+      {-100000, 5, 100000, 190},
+      {-5000000, 100, 5000000, 101},
+      {5, -100000, 300, 100000},
+      {-700, -900, W + 800, 1000},
+      {-3000, 50, W + 3000, 60},
+      {150, -2000, 170, 2300},
+      {-40, 60, 60, -40},
+      {W + 30, 180, W - 70, 220},
+      {100, 100, 101, 102},
+      {100, 100, 100, 100},
+  };
+  for (const int mode : {1, 2, 7}) {
+    TwinScreens twins(mode);
+    const int w = twins.fast().width();
+    const auto x = [w](int v) { return v > W / 2 ? w - 1 + (v - W) : v; };
+    const int views[][4] = {
+        {0, 0, w - 1, 199},        {7, 5, w - 9, 190},         {0, 0, 40, 30},
+        {w - 41, 169, w - 1, 199}, {w / 2, 0, w / 2 + 3, 199}, {0, 100, w - 1, 101}};
+    for (const auto& view : views) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", viewport " << view[0] << ","
+                                      << view[1] << "-" << view[2] << "," << view[3]);
+      twins.both([&](Screen& s) { return s.SetViewport(0, 0, w - 1, 199); });
+      twins.both([&](Screen& s) { return s.SetLogicalWindow(0, 0, w - 1, 199); });
+      for (int column = 0; column < w; ++column)
+        twins.both([&](Screen& s) { return s.FillBox(column, 0, column, 199, column * 7 % 5); });
+      twins.both([&](Screen& s) { return s.SetViewport(view[0], view[1], view[2], view[3]); });
+      twins.both([&](Screen& s) { return s.SetLogicalWindow(view[0], view[1], view[2], view[3]); });
+      int colour = 1;
+      for (const Case& c : kLines) {
+        const int x1 = x(c.x1), x2 = x(c.x2);
+        twins.both([&](Screen& s) { return s.DrawLine(x1, c.y1, x2, c.y2, colour); });
+        ASSERT_TRUE(twins.same()) << "line " << x1 << "," << c.y1 << " to " << x2 << "," << c.y2;
+        colour = colour % 15 + 1;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora
