@@ -1,5 +1,6 @@
-// The program's beat and its replay: one pointer poll, the menu's opening,
-// and the replay of 2000-record logs of four mixes (no pauses).
+// The program's beat and its replay: its making and display set-up, one
+// pointer poll, the menu's opening, and the replay of 2000-record logs of
+// four mixes (no pauses). The sizes of a Screen and a Program are counters.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +23,18 @@ std::unique_ptr<Program> Ready(bench::QuietHost& host, int display = 1) {
   SetUpDisplay(*p, display);
   return p;
 }
+
+// A program made and its display set up, as at start-up.
+void BM_StartUp(benchmark::State& state) {
+  bench::QuietHost host;
+  for (auto _ : state) {
+    auto p = Ready(host, static_cast<int>(state.range(0)));
+    benchmark::DoNotOptimize(p->screen.pixels());
+  }
+  state.counters["screen_kb"] = static_cast<double>(sizeof(Screen)) / 1024;
+  state.counters["program_kb"] = static_cast<double>(sizeof(Program)) / 1024;
+}
+BENCHMARK(BM_StartUp)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_PollPointer(benchmark::State& state) {
   bench::QuietHost host;

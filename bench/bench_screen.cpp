@@ -1,14 +1,17 @@
 // The graphics screen services at the sizes the program uses them.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/replay_designs.h"
 #include "platform/frame.h"
 #include "platform/screen.h"
+#include "record/operation_log.h"
 
 namespace velmora {
 namespace {
@@ -229,6 +232,52 @@ void BM_DrawLine300(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s->DrawLine(e[0], e[1], e[2], e[3], 3));
 }
 BENCHMARK(BM_DrawLine300)->DenseRange(0, 4);
+
+// The 2000 lines of the replay benchmark's lines design, drawn straight on
+// the screen as the program sets it up for display 1, 2 or 3 (argument:
+// the screen mode 1, 2 or 7): the walk's own time, without the replay's
+// per-record work. Argument 2 set: the plain paths, for comparison.
+void BM_DesignLines(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  auto s = ProgramScreen(mode);
+  s->setPlainPaths(state.range(1) == 1);
+  OperationLog log;
+  bench::MakeDesign(log, bench::Lines, mode == 1 ? 3 : mode == 2 ? 1 : 15, mode);
+  std::vector<OpRecord> lines;
+  for (int i = 1; i <= log.recordCount(); ++i) lines.push_back(log.record(i));
+  for (auto _ : state) {
+    for (const OpRecord& r : lines) s->DrawWholeLine(r.p1, r.p2, r.p3, r.p4, r.p5);
+    benchmark::DoNotOptimize(s->pixels());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_DesignLines)
+    ->ArgsProduct({{1, 2, 7}, {0}})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// Short lines (one to twelve pixels, every direction) wholly in view: the
+// cost of a call.
+void BM_ShortLines(benchmark::State& state) {
+  auto s = ProgramScreen(1);
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> place(20, 299), step(-11, 11);
+  std::vector<std::array<int, 4>> lines(1000);
+  for (auto& l : lines) {
+    l[0] = place(random);
+    l[1] = place(random) % 170 + 15;
+    l[2] = l[0] + step(random);
+    l[3] = l[1] + step(random);
+  }
+  for (auto _ : state) {
+    for (const auto& l : lines) s->DrawLine(l[0], l[1], l[2], l[3], 2);
+    benchmark::DoNotOptimize(s->pixels());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_ShortLines)->Unit(benchmark::kMicrosecond);
 
 // The remaining count a replay writes before each record: the cursor to
 // row 1, column 25, then the number and a new line.

@@ -94,6 +94,9 @@ class Screen {
 
   // --- drawing (logical coordinates) ------------------------------------
   bool DrawLine(double x1, double y1, double x2, double y2, int colour);
+  // DrawLine between whole logical points (a record's fields), which need
+  // no test that they are whole.
+  bool DrawWholeLine(int x1, int y1, int x2, int y2, int colour);
   // The outline; a style is a 16-bit pattern repeated along the outline,
   // one bit per pixel, the highest bit first; a 0 bit leaves the pixel.
   bool DrawBox(double x1, double y1, double x2, double y2, int colour);
@@ -263,6 +266,22 @@ class Screen {
   // The same pixels as drawPixelLine without a style: the visible stretch
   // is worked out first, then walked with no clipping per pixel.
   void drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
+  // Its walks of a line that is neither straight nor diagonal, in the
+  // screen's width: pixel by pixel, or row by row for an x-major line
+  // (false when that does not apply). See drawPixelLineFast.
+  template <typename Low>
+  void walkByCarry(uint8_t* at, Low low, Low add, int64_t count, bool xMajor, int64_t sn,
+                   uint8_t colour) const;
+  bool walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, int64_t dm, int64_t dn,
+                int64_t sn, uint8_t colour);
+  static constexpr int64_t kReciprocals = 1024;
+  static const std::array<uint32_t, kReciprocals> kReciprocal;
+  // A line between whole logical points drawn through the exact maps, when
+  // they apply and both ends map near the screen; false (nothing drawn)
+  // otherwise.
+  bool lineThroughExactMaps(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour);
+  // The general line: mapped in long double, clipped as a real line.
+  void drawMappedLine(double x1, double y1, double x2, double y2, int colour);
   void drawBoxOutline(double x1, double y1, double x2, double y2, int colour,
                       const uint16_t* style);
   // A logical point as a pixel; false when it maps to no number (NaN).
@@ -304,7 +323,7 @@ class Screen {
   };
   // After this many spans a fill finds the rest of its area a row at a
   // time (fillByRows): an area of many short runs costs what its rows cost.
-  static constexpr int kSpansBeforeRows = 1000;
+  static constexpr int kSpansBeforeRows = 64;
   void fillByRows(FillInk& ink, uint8_t border);
   // The fill's area, the same as fillArea finds, from an open seed pixel
   // inside the viewport (screen_fill_fast.cpp).
@@ -322,7 +341,7 @@ class Screen {
   };
   TextInk textInk() const;
   // One character into its cell; on the top row only when the cell does
-  // not show it already (see CellMemo).
+  // not show it already (see memoKey).
   void putGlyph(int row, int column, unsigned char ch, TextInk colours);
   // The cell's pixels, unconditionally (the cell lies on the screen).
   void drawGlyph(int row, int column, unsigned char ch, TextInk colours);
@@ -336,21 +355,26 @@ class Screen {
   }
   // The top text row (the status line, the replay's remaining count) is
   // written over and over with mostly the same characters. Each of its cells
-  // remembers what it was last written with; a cell is written again only
-  // when that differs or when anything else may have drawn on the row since
-  // (every other service that writes pixels says so, by its top row).
-  struct CellMemo {
-    uint32_t glyph = 0;  // character, ink and paper, or 0: not known
-    uint64_t epoch = 0;
-  };
+  // remembers what it was last written with (memoKey, or 0: not known); a
+  // cell is written again only when that differs. When anything else may
+  // have drawn on the row (every other service that writes pixels says so,
+  // by its top row), the cells forget, all at once, before they are next
+  // looked at.
   static uint32_t memoKey(unsigned char ch, TextInk colours) {
     return ch | (uint32_t{colours.ink} << 8) | (uint32_t{colours.paper} << 16) | (1u << 24);
   }
   void touchedTopRow() {
-    ++topRowEpoch_;
+    topRowStale_ = true;
   }
   void touchedFromRow(int64_t pixelRow) {
-    if (pixelRow < 8) ++topRowEpoch_;
+    if (pixelRow < 8) topRowStale_ = true;
+  }
+  uint32_t* topRowMemo() {
+    if (topRowStale_) {
+      topRowCells_.fill(0);
+      topRowStale_ = false;
+    }
+    return topRowCells_.data();
   }
   void advanceRow();
   void scrollUp();
@@ -377,8 +401,8 @@ class Screen {
 
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
-  std::array<CellMemo, kMaxWidth / 8> topRowCells_{};
-  uint64_t topRowEpoch_ = 1;
+  std::array<uint32_t, kMaxWidth / 8> topRowCells_{};
+  bool topRowStale_ = false;
 
   std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
   std::array<Rgb, 16> palette_{};

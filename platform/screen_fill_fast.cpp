@@ -75,6 +75,73 @@ __attribute__((target("avx2"))) void OpenBitsWide(const uint8_t* line, uint8_t b
 
 using OpenBitsFunction = void (*)(const uint8_t*, uint8_t, uint64_t*, int, int);
 
+// Pixels left..right of `line` painted with the ink (the bytes of
+// `inkRow` there, or `colour` where it is null) if none of them is of the
+// border colour; false, and nothing painted, if one is.
+bool PaintIfOpen(uint8_t* line, int left, int right, uint8_t border, const uint8_t* inkRow,
+                 uint8_t colour) {
+  const auto length = static_cast<size_t>(right - left + 1);
+  if (std::memchr(line + left, border, length) != nullptr) return false;
+  if (inkRow == nullptr) {
+    std::memset(line + left, colour, length);
+  } else {
+    std::memcpy(line + left, inkRow + left, length);
+  }
+  return true;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i Load32(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void Store32(uint8_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// The same 32 pixels a compare: all of them compared first, then all
+// painted. A last part shorter than 32 is taken as the 32 pixels ending at
+// `right`, which overlap the part before: compared twice and painted twice
+// with the same ink, since the ink of a pixel depends only on where it is.
+__attribute__((target("avx2"))) bool PaintIfOpenWide(uint8_t* line, int left, int right,
+                                                     uint8_t border, const uint8_t* inkRow,
+                                                     uint8_t colour) {
+  const int length = right - left + 1;
+  if (length < 32) return PaintIfOpen(line, left, right, border, inkRow, colour);
+  // The parts: the first 32 pixels, then 32 at each 32-byte boundary of
+  // memory after them, then the last 32 (a part that crossed a cache line
+  // would cost two).
+  uint8_t* const begin = line + left;
+  uint8_t* const end = line + right + 1;
+  uint8_t* const firstAligned =
+      reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(begin) + 32) & ~uintptr_t{31});
+  const __m256i b = _mm256_set1_epi8(static_cast<char>(border));
+  __m256i found =
+      _mm256_or_si256(_mm256_cmpeq_epi8(Load32(begin), b), _mm256_cmpeq_epi8(Load32(end - 32), b));
+  for (const uint8_t* p = firstAligned; p + 32 <= end; p += 32)
+    found = _mm256_or_si256(found, _mm256_cmpeq_epi8(Load32(p), b));
+  if (!_mm256_testz_si256(found, found)) return false;
+  if (inkRow == nullptr) {
+    std::memset(begin, colour, static_cast<size_t>(length));
+  } else {
+    // The ink row lies as the line does: pixel x of each at x.
+    const ptrdiff_t offset = inkRow - line;
+    Store32(begin, Load32(begin + offset));
+    for (uint8_t* p = firstAligned; p + 32 <= end; p += 32) Store32(p, Load32(p + offset));
+    Store32(end - 32, Load32(end - 32 + offset));
+  }
+  return true;
+}
+#endif
+
+using PaintIfOpenFunction = bool (*)(uint8_t*, int, int, uint8_t, const uint8_t*, uint8_t);
+
+PaintIfOpenFunction BestPaintIfOpen() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return PaintIfOpenWide;
+#endif
+  return PaintIfOpen;
+}
+
 OpenBitsFunction BestOpenBits() {
 #if defined(__GNUC__) && defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) return OpenBitsWide;
@@ -124,6 +191,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   const uint64_t firstMask = ~uint64_t{0} << (viewLeft % 64);
   const uint64_t lastMask = BitRange(0, viewRight % 64);
   const OpenBitsFunction openBits = BestOpenBits();
+  const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
   const auto rowOf = [](uint64_t* bits, int y) {
     return bits + static_cast<size_t>(y) * kWordsPerRow;
   };
@@ -220,13 +288,11 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
         if (fullWidth && ready[y] == 0) {
           // A row not reached before is the same full-width run when it
           // has no border pixel: one quick search, and no bits to make.
-          const uint8_t* line = pixels + static_cast<size_t>(y) * stride;
-          if (std::memchr(line + viewLeft, border, static_cast<size_t>(viewRight - viewLeft + 1)) !=
-              nullptr)
+          if (!paintIfOpen(pixels + static_cast<size_t>(y) * stride, viewLeft, viewRight, border,
+                           ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour))
             break;
           ready[y] = kRowWhole;
           std::fill_n(rowOf(open, y), kWordsPerRow, 0);
-          ink.paint(pixels + static_cast<size_t>(y) * stride, y, viewLeft, viewRight);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);
         } else {
@@ -259,12 +325,13 @@ constexpr std::array<uint64_t, 256> kBitBytes = MakeBitBytes();
 // downwards by doubling shifts within each word, from the last word down.
 void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs, int first,
                    int last) {
+  // One wide addition across the words, without a branch on the carry.
   uint64_t carry = 0;
   for (int w = first; w <= last; ++w) {
     const uint64_t o = open[w];
-    const uint64_t partial = seeds[w] + o;
-    const uint64_t sum = partial + carry;
-    carry = (partial < o || sum < partial) ? 1 : 0;
+    uint64_t partial, sum;
+    const bool over = __builtin_add_overflow(seeds[w], o, &partial);
+    carry = static_cast<uint64_t>(over | __builtin_add_overflow(partial, carry, &sum));
     runs[w] = (sum ^ o) & o;
   }
   uint64_t fromAbove = 0;  // the run reaches down into this word's top bit
@@ -287,8 +354,117 @@ void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs, 
   }
 }
 
+// Writes the ink (the bytes of `inkRow`, or `colour` where it is null) to
+// the pixels of `line` whose bits are set in words first..last of `bits`,
+// leaving the others as they are.
+void PaintBits(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const uint64_t* bits,
+               int first, int last) {
+  const uint64_t inkBytes = EightTimes(colour);
+  for (int w = first; w <= last; ++w) {
+    const uint64_t set = bits[w];
+    if (set == 0) continue;
+    uint8_t* out = line + 64 * w;
+    if (set == ~uint64_t{0}) {
+      if (inkRow == nullptr) {
+        std::memset(out, colour, 64);
+      } else {
+        std::memcpy(out, inkRow + 64 * w, 64);
+      }
+      continue;
+    }
+    for (int k = 0; k < 8; ++k) {
+      const uint64_t mask = kBitBytes[(set >> (8 * k)) & 0xFF];
+      if (mask == 0) continue;
+      uint64_t inkHere = inkBytes;
+      if (inkRow != nullptr) std::memcpy(&inkHere, inkRow + 64 * w + 8 * k, 8);
+      uint64_t old;
+      std::memcpy(&old, out + 8 * k, 8);
+      const uint64_t now = (old & ~mask) | (inkHere & mask);
+      std::memcpy(out + 8 * k, &now, 8);
+    }
+  }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same 32 pixels at a time: each 32 bits spread to 32 byte masks
+// (byte j of the half word to bytes 8j..8j+7, then one bit a byte).
+__attribute__((target("avx2"))) void PaintBitsWide(uint8_t* line, const uint8_t* inkRow,
+                                                   uint8_t colour, const uint64_t* bits, int first,
+                                                   int last) {
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i bit = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201));
+  const __m256i solid = _mm256_set1_epi8(static_cast<char>(colour));
+  for (int w = first; w <= last; ++w) {
+    const uint64_t set = bits[w];
+    if (set == 0) continue;
+    // Both halves blended, whatever their bits: in a row of many short
+    // runs a branch on them would mostly guess wrong.
+    for (int h = 0; h < 2; ++h) {
+      const auto half = static_cast<uint32_t>(set >> (32 * h));
+      const int x = 64 * w + 32 * h;
+      auto* out = reinterpret_cast<__m256i*>(line + x);
+      const __m256i ink = inkRow == nullptr
+                              ? solid
+                              : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inkRow + x));
+      const __m256i spreadBits =
+          _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(half)), spread);
+      const __m256i mask = _mm256_cmpeq_epi8(_mm256_and_si256(spreadBits, bit), bit);
+      _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), ink, mask));
+    }
+  }
+}
+#endif
+
+using PaintBitsFunction = void (*)(uint8_t*, const uint8_t*, uint8_t, const uint64_t*, int, int);
+
+PaintBitsFunction BestPaintBits() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return PaintBitsWide;
+#endif
+  return PaintBits;
+}
+
+// A set of rows of the screen, one bit a row.
+class RowSet {
+ public:
+  void add(int y) { words_[static_cast<size_t>(y >> 6)] |= uint64_t{1} << (y & 63); }
+  void remove(int y) { words_[static_cast<size_t>(y >> 6)] &= ~(uint64_t{1} << (y & 63)); }
+  bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
+  // The first row of the set at or after y, else -1.
+  int firstFrom(int y) const {
+    for (int w = y >> 6; w < 4; ++w) {
+      const uint64_t bits =
+          words_[static_cast<size_t>(w)] & (~uint64_t{0} << (w == y >> 6 ? y & 63 : 0));
+      if (bits != 0) return 64 * w + std::countr_zero(bits);
+    }
+    return -1;
+  }
+  // The last row of the set at or before y, else -1.
+  int lastFrom(int y) const {
+    for (int w = y >> 6; w >= 0; --w) {
+      const uint64_t bits =
+          words_[static_cast<size_t>(w)] & (w == y >> 6 ? BitRange(0, y & 63) : ~uint64_t{0});
+      if (bits != 0) return 64 * w + 63 - std::countl_zero(bits);
+    }
+    return -1;
+  }
+
+ private:
+  static_assert(FillScratch::kHeight <= 256);
+  std::array<uint64_t, 4> words_{};
+};
+
 }  // namespace
 
+// The rest of the area a row at a time. Each row's filled pixels are
+// whole runs of its open pixels (the span fill and this both fill run by
+// run), so the open pixels a row takes next are the runs of its still open
+// bits that touch a filled pixel above or below. A row is looked at again
+// whenever a row beside it took pixels, in sweeps down and up the rows
+// until none did: then every open pixel next to a filled one is filled,
+// which is the area the plain fill finds. The ink of a pixel depends only
+// on where it is, so the order of the rows does not change the pixels.
 void Screen::fillByRows(FillInk& ink, uint8_t border) {
   FillScratch& scratch = fillScratch_.get();
   uint64_t* const open = scratch.bits.data();
@@ -296,80 +472,87 @@ void Screen::fillByRows(FillInk& ink, uint8_t border) {
   uint16_t* const ready = scratch.rowsReady.data();
   uint8_t* const pixels = pixels_.data();
   const size_t stride = static_cast<size_t>(width_);
+  const int viewTop = viewTop_, viewBottom = viewBottom_;
   const int firstWord = viewLeft_ / 64, lastWord = viewRight_ / 64;
   const uint64_t firstMask = ~uint64_t{0} << (viewLeft_ % 64);
   const uint64_t lastMask = BitRange(0, viewRight_ % 64);
   const OpenBitsFunction openBits = BestOpenBits();
+  const PaintBitsFunction paintBits = BestPaintBits();
   const auto rowOf = [](uint64_t* bits, int y) {
     return bits + static_cast<size_t>(y) * kWordsPerRow;
   };
 
-  // Every row of the viewport gets its open bits and its filled bits: what
-  // was open when the row was made and is not now. Every row is looked at
-  // once; a row that takes new pixels has its neighbours looked at (again).
-  int waiting = 0;
-  std::array<int16_t, FillScratch::kHeight> todo;
-  std::array<bool, FillScratch::kHeight> queued{};
-  for (int y = viewTop_; y <= viewBottom_; ++y) {
+  // Rows the span fill made get their filled bits: what was open when the
+  // row was made and is not now, or all of it for a row filled all
+  // across. Rows beside them are the ones to look at.
+  RowSet waiting;
+  for (int y = viewTop; y <= viewBottom; ++y) {
+    if (ready[y] == 0) continue;
+    uint64_t* done = rowOf(filled, y);
+    if (ready[y] == kRowWhole) {
+      for (int w = firstWord; w <= lastWord; ++w) done[w] = ~uint64_t{0};
+      done[firstWord] &= firstMask;
+      done[lastWord] &= lastMask;
+      ready[y] = kRowMade;
+    } else {
+      const uint64_t* bits = rowOf(open, y);
+      for (int w = firstWord; w <= lastWord; ++w) done[w] &= ~bits[w];
+    }
+    if (y > viewTop) waiting.add(y - 1);
+    if (y < viewBottom) waiting.add(y + 1);
+  }
+
+  const auto look = [&](int y) {
+    waiting.remove(y);
+    const uint64_t* above = y > viewTop && ready[y - 1] != 0 ? rowOf(filled, y - 1) : nullptr;
+    const uint64_t* below = y < viewBottom && ready[y + 1] != 0 ? rowOf(filled, y + 1) : nullptr;
+    if (above == nullptr && below == nullptr) return;
+    std::array<uint64_t, kWordsPerRow> seeds, runs;
     uint64_t* bits = rowOf(open, y);
     uint64_t* done = rowOf(filled, y);
     if (ready[y] == 0) {
+      // First reached now: its open bits from its pixels, none filled.
+      ready[y] = kRowMade;
       openBits(pixels + static_cast<size_t>(y) * stride, border, bits, firstWord, lastWord);
       bits[firstWord] &= firstMask;
       bits[lastWord] &= lastMask;
       for (int w = firstWord; w <= lastWord; ++w) done[w] = 0;
-    } else if (ready[y] == kRowWhole) {  // filled all across
-      for (int w = firstWord; w <= lastWord; ++w) done[w] = ~uint64_t{0};
-      done[firstWord] &= firstMask;
-      done[lastWord] &= lastMask;
-    } else {  // the filled bits hold what was open
-      for (int w = firstWord; w <= lastWord; ++w) done[w] &= ~bits[w];
     }
-    ready[y] = kRowMade;
-    todo[static_cast<size_t>(waiting++)] = static_cast<int16_t>(y);
-    queued[static_cast<size_t>(y)] = true;
-  }
-  const uint64_t inkBytes = EightTimes(ink.colour);
-  while (waiting > 0) {
-    const int y = todo[static_cast<size_t>(--waiting)];
-    queued[static_cast<size_t>(y)] = false;
-    uint64_t* bits = rowOf(open, y);
-    const uint64_t* above = y > viewTop_ ? rowOf(filled, y - 1) : nullptr;
-    const uint64_t* below = y < viewBottom_ ? rowOf(filled, y + 1) : nullptr;
-    std::array<uint64_t, kWordsPerRow> seeds{}, runs{};
     uint64_t any = 0;
     for (int w = firstWord; w <= lastWord; ++w) {
       const uint64_t next = (above != nullptr ? above[w] : 0) | (below != nullptr ? below[w] : 0);
       seeds[static_cast<size_t>(w)] = next & bits[w];
       any |= seeds[static_cast<size_t>(w)];
     }
-    if (any == 0) continue;
+    if (any == 0) return;
     RunsWithSeeds(bits, seeds.data(), runs.data(), firstWord, lastWord);
-    uint64_t* done = rowOf(filled, y);
-    uint8_t* line = pixels + static_cast<size_t>(y) * stride;
-    const uint8_t* wide = ink.pattern != nullptr ? ink.wideRow(y) : nullptr;
     for (int w = firstWord; w <= lastWord; ++w) {
-      const uint64_t run = runs[static_cast<size_t>(w)];
-      if (run == 0) continue;
-      bits[w] &= ~run;
-      done[w] |= run;
-      // The new pixels, eight at a time: the ink where a bit is set.
-      for (int k = 0; k < 8; ++k) {
-        const uint64_t mask = kBitBytes[(run >> (8 * k)) & 0xFF];
-        if (mask == 0) continue;
-        const size_t x = static_cast<size_t>(64 * w + 8 * k);
-        uint64_t inkHere = inkBytes;
-        if (wide != nullptr) std::memcpy(&inkHere, wide + x, 8);
-        uint64_t old;
-        std::memcpy(&old, line + x, 8);
-        const uint64_t now = (old & ~mask) | (inkHere & mask);
-        std::memcpy(line + x, &now, 8);
-      }
+      bits[w] &= ~runs[static_cast<size_t>(w)];
+      done[w] |= runs[static_cast<size_t>(w)];
     }
+    paintBits(pixels + static_cast<size_t>(y) * stride,
+              ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, runs.data(), firstWord,
+              lastWord);
+    // A row beside is looked at again only if the new pixels touch one
+    // of its open pixels (a row not made yet may have any).
     for (const int ny : {y - 1, y + 1}) {
-      if (ny < viewTop_ || ny > viewBottom_ || queued[static_cast<size_t>(ny)]) continue;
-      queued[static_cast<size_t>(ny)] = true;
-      todo[static_cast<size_t>(waiting++)] = static_cast<int16_t>(ny);
+      if (ny < viewTop || ny > viewBottom) continue;
+      bool touches = ready[ny] == 0;
+      const uint64_t* nextBits = rowOf(open, ny);
+      for (int w = firstWord; w <= lastWord && !touches; ++w)
+        touches = (runs[static_cast<size_t>(w)] & nextBits[w]) != 0;
+      if (touches) waiting.add(ny);
+    }
+  };
+
+  // A sweep down takes each row's pixels to the rows below in one pass,
+  // a sweep up to the rows above.
+  for (bool down = true; !waiting.empty(); down = !down) {
+    if (down) {
+      for (int y = waiting.firstFrom(viewTop); y >= 0; y = waiting.firstFrom(y + 1)) look(y);
+    } else {
+      for (int y = waiting.lastFrom(viewBottom); y >= 0; y = y > 0 ? waiting.lastFrom(y - 1) : -1)
+        look(y);
     }
   }
 }

@@ -3,6 +3,7 @@
 // long costs what its visible part costs. A NaN coordinate draws nothing
 // and is no error.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,17 @@ constexpr int64_t kExactLimit = int64_t{1} << 27;
 constexpr long double kRealLimit = 1e300L;
 
 }  // namespace
+
+// floor(2^32 / 2v) + 1 for v from 1: the multiplier that divides by 2v
+// (see drawPixelLineFast).
+const std::array<uint32_t, Screen::kReciprocals> Screen::kReciprocal = [] {
+  std::array<uint32_t, kReciprocals> table{};
+  for (int64_t v = 1; v < kReciprocals; ++v)
+    table[static_cast<size_t>(v)] = static_cast<uint32_t>((int64_t{1} << 31) / v + 1);
+  return table;
+}();
+
+namespace {}  // namespace
 
 void Screen::drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
                            const uint16_t* style, int& bit) {
@@ -100,82 +112,230 @@ void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, u
   };
   const int64_t width = width_;
   const int64_t majorStep = xMajor ? 1 : width;
+  const int64_t minorStep = xMajor ? sn * width : sn;
   const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
-  if (dm < 16 && inside(m1, n1) && inside(m2, n2)) {
-    // A short line wholly in view (a rose is made of them): walk it all,
-    // from error dm at offset 0, with no set-up.
-    const int64_t minorStep = xMajor ? sn * width : sn;
-    uint8_t* at = pixels_.data() + (xMajor ? n1 * width + m1 : m1 * width + n1);
-    int64_t error = dm;
-    for (int64_t count = dm + 1; count > 0; --count) {
-      *at = colour;
-      error += twoDn;
-      const bool minor = error >= twoDm;
-      error -= minor ? twoDm : 0;
-      at += majorStep + (minor ? minorStep : 0);
-    }
-    return;
-  }
+  const bool wholly = inside(m1, n1) && inside(m2, n2);
 
-  // Offsets k along the major axis that lie in the viewport...
-  int64_t kFirst = std::max(m1, majorLow) - m1;
-  int64_t kLast = std::min(m2, majorHigh) - m1;
-  // ... and whose minor step count f(k) = floor((2k dn + dm) / 2dm) keeps
-  // the minor coordinate in it: lowSteps <= f(k) <= highSteps.
-  const int64_t lowSteps = sn > 0 ? minorLow - n1 : n1 - minorHigh;
-  const int64_t highSteps = sn > 0 ? minorHigh - n1 : n1 - minorLow;
-  if (highSteps < 0) return;
-  if (dn == 0) {
-    if (lowSteps > 0) return;
-  } else {
-    // f(k) >= t from k = ceil(dm (2t - 1) / 2dn); f(k) <= u below
-    // k = ceil(dm (2u + 1) / 2dn).
-    const auto ceilDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); };
-    if (lowSteps > 0) kFirst = std::max(kFirst, ceilDiv(dm * (2 * lowSteps - 1), 2 * dn));
-    // With the far end in view (highSteps >= dn) the bound is past dm.
-    if (highSteps < dn) kLast = std::min(kLast, ceilDiv(dm * (2 * highSteps + 1), 2 * dn) - 1);
-  }
-  if (kFirst > kLast) return;
-
+  // Offsets k along the major axis that are drawn, kFirst to kLast, and
+  // the error (2k dn + dm) mod 2dm at kFirst; a line wholly in view is
+  // drawn from end to end.
+  int64_t kFirst = 0, kLast = dm;
   int64_t n = n1;
-  int64_t error = dm;  // at offset 0: (2k dn + dm) mod 2dm, with no division
-  if (dm > 0 && kFirst > 0) {
-    const int64_t numerator = 2 * kFirst * dn + dm;
-    n += sn * (numerator / (2 * dm));
-    error = numerator % (2 * dm);
+  int64_t error = dm;  // at offset 0, with no division
+  if (!wholly) {
+    // Offsets that lie in the viewport...
+    kFirst = std::max(m1, majorLow) - m1;
+    kLast = std::min(m2, majorHigh) - m1;
+    // ... and whose minor step count f(k) = floor((2k dn + dm) / 2dm)
+    // keeps the minor coordinate in it: lowSteps <= f(k) <= highSteps.
+    const int64_t lowSteps = sn > 0 ? minorLow - n1 : n1 - minorHigh;
+    const int64_t highSteps = sn > 0 ? minorHigh - n1 : n1 - minorLow;
+    if (highSteps < 0) return;
+    if (dn == 0) {
+      if (lowSteps > 0) return;
+    } else {
+      // f(k) >= t from k = ceil(dm (2t - 1) / 2dn); f(k) <= u below
+      // k = ceil(dm (2u + 1) / 2dn).
+      const auto ceilDiv = [](int64_t a, int64_t b) {
+        return a >= 0 ? (a + b - 1) / b : -(-a / b);
+      };
+      if (lowSteps > 0) kFirst = std::max(kFirst, ceilDiv(dm * (2 * lowSteps - 1), 2 * dn));
+      // With the far end in view (highSteps >= dn) the bound is past dm.
+      if (highSteps < dn) kLast = std::min(kLast, ceilDiv(dm * (2 * highSteps + 1), 2 * dn) - 1);
+    }
+    if (kFirst > kLast) return;
+    if (dm > 0 && kFirst > 0) {
+      const int64_t numerator = 2 * kFirst * dn + dm;
+      n += sn * (numerator / (2 * dm));
+      error = numerator % (2 * dm);
+    }
   }
   const int64_t m = m1 + kFirst;
   uint8_t* at = pixels_.data() + (xMajor ? n * width + m : m * width + n);
-  int64_t count = kLast - kFirst + 1;
-  if (dn == 0 && xMajor) {
-    std::memset(at, colour, static_cast<size_t>(count));
+  const int64_t count = kLast - kFirst + 1;
+  if (dn == 0) {
+    // Horizontal or vertical: no minor steps.
+    if (xMajor)
+      std::memset(at, colour, static_cast<size_t>(count));
+    else
+      walkByCarry(at, uint32_t{0}, uint32_t{0}, count, false, 1, colour);  // never carries
     return;
   }
-  const int64_t minorStep = xMajor ? sn * width : sn;
+  if (dn == dm) {
+    // The exact diagonal: f(k) = floor((2k dm + dm) / 2dm) = k.
+    const int64_t step = majorStep + minorStep;
+    for (int64_t j = 0; j < count; ++j) at[j * step] = colour;
+    return;
+  }
+  const int64_t top = error + count * twoDn;  // the largest numerator of the walk
+  // The walk counts minor steps by carries. After j more pixels they are
+  // floor((error + 2j dn) / 2dm); with c = floor(2^B / 2dm) + 1 (B = 32
+  // or 64 bits) that is the high part of c (error + 2j dn) while the
+  // numerator times 2dm stays below 2^B. Kept as a sum, c error plus j
+  // times c 2dn, the high part grows by the carry out of the low B bits,
+  // and with dn < dm c 2dn is below 2^B, so a pixel takes a minor step
+  // exactly when adding c 2dn to the low part carries. No compare waits on
+  // the pixel before.
+  if (xMajor && walkRuns(at, n, error, count, dm, dn, sn, colour)) return;
+  if (dm < kReciprocals && top * twoDm < (int64_t{1} << 32)) {
+    const uint32_t c = kReciprocal[dm];
+    walkByCarry(at, c * static_cast<uint32_t>(error), c * static_cast<uint32_t>(twoDn), count,
+                xMajor, sn, colour);
+    return;
+  }
 #if defined(__SIZEOF_INT128__)
-  // From here the minor steps taken after j more pixels are floor((error +
-  // 2j dn) / 2dm). With the numerator below 2^32 that is one multiply by
-  // c = floor(2^64 / 2dm) + 1 and the high half (exact for 32-bit
-  // numerators and divisors), so no pixel waits for the one before it.
-  const uint64_t top = static_cast<uint64_t>(error) + static_cast<uint64_t>(count) * twoDn;
-  if (top < (uint64_t{1} << 32)) {
+  if (top < (int64_t{1} << 32)) {
     __extension__ using Wide = unsigned __int128;
     const uint64_t c = ~uint64_t{0} / static_cast<uint64_t>(twoDm) + 1;
-    uint64_t numerator = static_cast<uint64_t>(error);
-    for (int64_t j = 0; j < count; ++j, numerator += static_cast<uint64_t>(twoDn)) {
-      const auto steps = static_cast<int64_t>((Wide{c} * numerator) >> 64);
-      at[j * majorStep + steps * minorStep] = colour;
-    }
+    const auto low = static_cast<uint64_t>(Wide{c} * static_cast<uint64_t>(error));
+    const auto add = static_cast<uint64_t>(Wide{c} * static_cast<uint64_t>(twoDn));
+    walkByCarry(at, low, add, count, xMajor, sn, colour);
     return;
   }
 #endif
-  for (; count > 0; --count) {
+  for (int64_t left = count; left > 0; --left) {
     *at = colour;
     error += twoDn;
     const bool minor = error >= twoDm;
     error -= minor ? twoDm : 0;
     at += majorStep + (minor ? minorStep : 0);
   }
+}
+
+namespace {
+
+// The walk for one direction and screen width, the steps known when the
+// loop is compiled: pixel j is at + j Major + (minor steps so far) Minor.
+template <int64_t Major, int64_t Minor, typename Low>
+void WalkByCarry(uint8_t* at, Low low, Low add, int64_t count, uint8_t colour) {
+  int64_t steps = 0;  // the minor steps so far
+  int64_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    at[j * Major + steps * Minor] = colour;
+    steps += __builtin_add_overflow(low, add, &low);
+    at[(j + 1) * Major + steps * Minor] = colour;
+    steps += __builtin_add_overflow(low, add, &low);
+    at[(j + 2) * Major + steps * Minor] = colour;
+    steps += __builtin_add_overflow(low, add, &low);
+    at[(j + 3) * Major + steps * Minor] = colour;
+    steps += __builtin_add_overflow(low, add, &low);
+  }
+  for (; j < count; ++j) {
+    at[j * Major + steps * Minor] = colour;
+    steps += __builtin_add_overflow(low, add, &low);
+  }
+}
+
+template <int64_t Width, typename Low>
+void WalkByCarryIn(uint8_t* at, Low low, Low add, int64_t count, bool xMajor, int64_t sn,
+                   uint8_t colour) {
+  if (xMajor) {
+    if (sn > 0)
+      WalkByCarry<1, Width>(at, low, add, count, colour);
+    else
+      WalkByCarry<1, -Width>(at, low, add, count, colour);
+  } else {
+    if (sn > 0)
+      WalkByCarry<Width, 1>(at, low, add, count, colour);
+    else
+      WalkByCarry<Width, -1>(at, low, add, count, colour);
+  }
+}
+
+// Bytes 0 to n - 1 of a little-endian 64-bit word.
+constexpr uint64_t kLowBytes[9] = {0,           0xff,         0xffff,         0xffffff,
+                                   0xffffffff,  0xffffffffff, 0xffffffffffff, 0xffffffffffffff,
+                                   ~uint64_t{0}};
+
+// The runs of an x-major line, one a row, rowStep apart, from the run of
+// `run` pixels at `at`. A run of up to eight pixels is one read, blend and
+// write of the eight bytes from its start: the bytes past it are written
+// back as they were read. Longer runs are written eight bytes at a time,
+// the last eight ending at the run's end.
+void WalkRuns(uint8_t* at, int64_t rowStep, uint32_t low, uint32_t add, int64_t run, int64_t q,
+              int64_t count, uint8_t colour) {
+  const uint64_t fill = colour * 0x0101010101010101u;
+  const auto blend = [fill](uint8_t* from, int64_t pixels) {
+    uint64_t word;
+    std::memcpy(&word, from, 8);
+    word ^= (word ^ fill) & kLowBytes[pixels];
+    std::memcpy(from, &word, 8);
+  };
+  // Pixel `done` of the line is in the row that starts at `row`, at column
+  // `done`: the row moves by a whole row a run, so that no step waits on
+  // two adds.
+  uint8_t* row = at;
+  int64_t done = 0;
+  if (q < 8) {
+    // Every run is at most q + 1 pixels (the first and the last may be
+    // fewer): one blend each.
+    while (done + run < count) {
+      blend(row + done, run);
+      done += run;
+      row += rowStep;
+      run = q + __builtin_add_overflow(low, add, &low);
+    }
+    blend(row + done, count - done);
+    return;
+  }
+  const auto write = [&](uint8_t* from, int64_t pixels) {
+    if (pixels <= 8) {
+      blend(from, pixels);
+      return;
+    }
+    for (int64_t i = 0; i + 8 < pixels; i += 8) std::memcpy(from + i, &fill, 8);
+    std::memcpy(from + pixels - 8, &fill, 8);
+  };
+  while (done + run < count) {
+    write(row + done, run);
+    done += run;
+    row += rowStep;
+    run = q + __builtin_add_overflow(low, add, &low);
+  }
+  write(row + done, count - done);
+}
+
+}  // namespace
+
+template <typename Low>
+void Screen::walkByCarry(uint8_t* at, Low low, Low add, int64_t count, bool xMajor, int64_t sn,
+                         uint8_t colour) const {
+  if (width_ == kMaxWidth)
+    WalkByCarryIn<kMaxWidth>(at, low, add, count, xMajor, sn, colour);
+  else
+    WalkByCarryIn<kMaxWidth / 2>(at, low, add, count, xMajor, sn, colour);
+}
+
+bool Screen::walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, int64_t dm,
+                      int64_t dn, int64_t sn, uint8_t colour) {
+  // Each run reads and writes eight bytes from its start, in row to row +
+  // sn dn: the buffer must hold them past the last.
+  const int64_t lastRow = sn > 0 ? row + dn : row;
+  if (dn >= kReciprocals || (lastRow + 1) * width_ + 8 > static_cast<int64_t>(pixels_.size()))
+    return false;
+  // The row holds pixels while error + 2j dn < 2dm: with h = 2dm - error -
+  // 1 the first run is floor(h / 2dn) + 1 pixels. After a run h becomes
+  // 2dm - 2dn + (h mod 2dn), so with r = h mod 2dn each later run is
+  // floor((2dm + r) / 2dn) = q + floor((r + R) / 2dn) pixels, q and R the
+  // quotient and remainder of 2dm by 2dn, and r becomes (r + R) mod 2dn:
+  // the run grows by one exactly when c r plus c R carries, as in the walk
+  // of pixels.
+  const uint32_t c = kReciprocal[dn];
+  const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
+  const int64_t h = twoDm - error - 1;
+  // Every numerator divided below (h, 2dm, r plus up to dn times R) times
+  // 2dn stays below 2^32.
+  if ((twoDm + (dn + 1) * twoDn) * twoDn >= (int64_t{1} << 32)) return false;
+  const auto divide = [&](int64_t v) {
+    return static_cast<int64_t>((static_cast<uint64_t>(v) * c) >> 32);
+  };
+  const int64_t first = divide(h);
+  const int64_t r = h - first * twoDn;
+  const int64_t q = divide(twoDm);
+  const int64_t rest = twoDm - q * twoDn;
+  const uint32_t low = c * static_cast<uint32_t>(r), add = c * static_cast<uint32_t>(rest);
+  WalkRuns(at, sn * width_, low, add, first + 1, q, count, colour);
+  return true;
 }
 
 void Screen::drawRealLine(long double x1, long double y1, long double x2, long double y2,
@@ -236,26 +396,45 @@ void Screen::drawRealLine(long double x1, long double y1, long double x2, long d
                 style, bit);
 }
 
-bool Screen::DrawLine(double x1, double y1, double x2, double y2, int colour) {
-  step();
-  if (!graphics()) return false;
+bool Screen::lineThroughExactMaps(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour) {
   // Whole coordinates through a window with whole corners map exactly to
   // pixels; ends that near ones go straight to the pixel line, as the real
   // line would after rounding them.
-  int64_t ix1, iy1, ix2, iy2;
-  if (exactPoint(x1, y1, ix1, iy1) && exactPoint(x2, y2, ix2, iy2)) {
-    const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
-    if (near(ix1) && near(iy1) && near(ix2) && near(iy2)) {
-      touchedFromRow(std::min(iy1, iy2));
-      drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
-      return true;
-    }
-  }
+  if (plainPaths_ || !exactX_.exact || !exactY_.exact) return false;
+  const auto whole = [](int64_t v) { return v >= -kWholeLimit && v <= kWholeLimit; };
+  if (!whole(x1) || !whole(y1) || !whole(x2) || !whole(y2)) return false;
+  const int64_t ix1 = exactX_.map(x1), iy1 = exactY_.map(y1);
+  const int64_t ix2 = exactX_.map(x2), iy2 = exactY_.map(y2);
+  const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
+  if (!near(ix1) || !near(iy1) || !near(ix2) || !near(iy2)) return false;
+  touchedFromRow(std::min(iy1, iy2));
+  drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
+  return true;
+}
+
+void Screen::drawMappedLine(double x1, double y1, double x2, double y2, int colour) {
   touchedTopRow();
   const long double px1 = mapX(x1), py1 = mapY(y1), px2 = mapX(x2), py2 = mapY(y2);
-  if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return true;
+  if (std::isnan(px1) || std::isnan(py1) || std::isnan(px2) || std::isnan(py2)) return;
   int bit = 0;
   drawRealLine(px1, py1, px2, py2, clampColour(colour), nullptr, bit);
+}
+
+bool Screen::DrawLine(double x1, double y1, double x2, double y2, int colour) {
+  step();
+  if (!graphics()) return false;
+  int64_t wx1, wy1, wx2, wy2;
+  if (WholeCoordinate(x1, wx1) && WholeCoordinate(y1, wy1) && WholeCoordinate(x2, wx2) &&
+      WholeCoordinate(y2, wy2) && lineThroughExactMaps(wx1, wy1, wx2, wy2, colour))
+    return true;
+  drawMappedLine(x1, y1, x2, y2, colour);
+  return true;
+}
+
+bool Screen::DrawWholeLine(int x1, int y1, int x2, int y2, int colour) {
+  step();
+  if (!graphics()) return false;
+  if (!lineThroughExactMaps(x1, y1, x2, y2, colour)) drawMappedLine(x1, y1, x2, y2, colour);
   return true;
 }
 

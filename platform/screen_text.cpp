@@ -87,10 +87,10 @@ void Screen::putGlyph(int row, int column, unsigned char ch, TextInk colours) {
   const int left = (column - 1) * kCellPixels;
   if (row < 1 || row > kTextRows || column < 1 || left + kCellPixels > width_) return;
   if (row == 1 && !plainPaths_) {
-    CellMemo& memo = topRowCells_[static_cast<size_t>(column - 1)];
+    uint32_t& memo = topRowMemo()[column - 1];
     const uint32_t written = memoKey(ch, colours);
-    if (memo.glyph == written && memo.epoch == topRowEpoch_) return;  // shows it already
-    memo = {written, topRowEpoch_};
+    if (memo == written) return;  // shows it already
+    memo = written;
   }
   drawGlyph(row, column, ch, colours);
 }
@@ -126,12 +126,12 @@ void Screen::putChars(const char* chars, int count, TextInk colours) {
     // The top row without a wrap (the status line, the remaining count):
     // only the cells whose character or colours changed are drawn, looked
     // up here without a call a character.
-    CellMemo* memo = topRowCells_.data() + (cursorColumn_ - 1);
+    uint32_t* memo = topRowMemo() + (cursorColumn_ - 1);
     for (int k = 0; k < count; ++k) {
       const auto ch = static_cast<unsigned char>(chars[k]);
       const uint32_t written = memoKey(ch, colours);
-      if (memo[k].glyph == written && memo[k].epoch == topRowEpoch_) continue;
-      memo[k] = {written, topRowEpoch_};
+      if (memo[k] == written) continue;
+      memo[k] = written;
       drawGlyph(1, cursorColumn_ + k, ch, colours);
     }
     cursorColumn_ += count;

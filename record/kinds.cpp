@@ -32,7 +32,7 @@ int HalfRounded(int distance) {
 void DrawNothing(const Target&, const Rec&) {}
 
 void DrawLineRecord(const Target& t, const Rec& r) {
-  t.screen.DrawLine(r.p1, r.p2, r.p3, r.p4, r.p5);
+  t.screen.DrawWholeLine(r.p1, r.p2, r.p3, r.p4, r.p5);
 }
 
 void DrawEllipseRecord(const Target& t, const Rec& r) {

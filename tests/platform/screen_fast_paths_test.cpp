@@ -255,6 +255,52 @@ TEST(ScreenFastPaths, FillsOverBusyPictures) {
   }
 }
 
+// Fills over a screen dotted with the border colour by earlier tile fills
+// (areas of many short runs, found a row at a time), in viewports that
+// reach each edge of the screen, are narrower than a row's compare, or
+// are one row or one column; the 640-wide display included.
+TEST(ScreenFastPaths, FillsOverDottedScreensInEveryViewport) {
+  struct View {
+    const char* name;
+    int left, top, right, bottom;  // a right of -n is n pixels short of the edge
+  };
+  const View views[] = {
+      {"whole screen", 0, 0, -1, 199},  {"left strip", 0, 0, 20, 199},
+      {"right strip", -45, 0, -1, 199}, {"top rows", 0, 0, -1, 5},
+      {"bottom rows", 0, 190, -1, 199}, {"unaligned inside", 37, 13, -70, 171},
+      {"one column", 100, 0, 100, 199}, {"one row", 0, 100, -1, 100},
+      {"one pixel", 63, 64, 63, 64},    {"across a word", 60, 30, 68, 160},
+  };
+  for (const int mode : {1, 2, 7}) {
+    for (const View& view : views) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << view.name);
+      TwinScreens twins(mode);
+      Values v(777 + static_cast<uint32_t>(mode));
+      const int w = twins.fast().width();
+      const auto edge = [w](int x) { return x < 0 ? w + x : x; };
+      twins.both([w](Screen& s) { return s.SetLogicalWindow(0, 0, w - 1, 199); });
+      // Dots of every colour: tiles of random bytes over the whole screen,
+      // each bounded by the last one's pixels.
+      for (int layer = 0; layer < 4; ++layer) {
+        std::string tile;
+        for (int n = v.between(1, 8); n > 0; --n)
+          tile.push_back(static_cast<char>(v.between(0, 255)));
+        const int x = v.between(0, w - 1), y = v.between(0, 199), border = v.between(0, 3);
+        twins.both([&](Screen& s) { return s.TileFill(x, y, tile, border); });
+      }
+      twins.both([&](Screen& s) {
+        return s.SetViewport(edge(view.left), view.top, edge(view.right), view.bottom);
+      });
+      for (int fill = 0; fill < 24; ++fill) {
+        const int x = v.between(edge(view.left), edge(view.right));
+        const int y = v.between(view.top, view.bottom);
+        RandomFill(twins, v, x, y);
+        ASSERT_TRUE(twins.same()) << "fill " << fill;
+      }
+    }
+  }
+}
+
 // As a replay goes: the remaining count on the top row before every call,
 // so that a cell left as it was must really still show its character.
 TEST(ScreenFastPaths, RemainingCountBetweenCalls) {
@@ -299,9 +345,17 @@ TEST(ScreenFastPaths, LinesThroughWholeWindowsAndViewports) {
     for (int round = 0; round < 40; ++round) {
       RandomView(twins, v);
       for (int line = 0; line < 200; ++line) {
-        const int x1 = v.between(-400, 700), y1 = v.between(-300, 500);
-        const int x2 = v.between(-400, 700), y2 = v.between(-300, 500);
-        twins.both([&](Screen& s) { return s.DrawLine(x1, y1, x2, y2, line % 4 + 1); });
+        // Now and then an end far beyond the exact maps' reach.
+        const auto end = [&](int low, int high) {
+          return v.chance(0.03) ? v.between(-2000000000, 2000000000) : v.between(low, high);
+        };
+        const int x1 = end(-400, 700), y1 = end(-300, 500);
+        const int x2 = end(-400, 700), y2 = end(-300, 500);
+        // Every other line through the entry for whole coordinates.
+        twins.both([&](Screen& s) {
+          return line % 2 == 0 ? s.DrawLine(x1, y1, x2, y2, line % 4 + 1)
+                               : s.DrawWholeLine(x1, y1, x2, y2, line % 4 + 1);
+        });
       }
       ASSERT_TRUE(twins.same()) << "round " << round;
     }
@@ -350,6 +404,75 @@ TEST(ScreenFastPaths, OutlinesAtTheEdgesOfTheirRange) {
             twins.both([](Screen& s) { return s.ClearScreen(); });
           }
         }
+      }
+    }
+  }
+}
+
+// Lines picked for the walks' edge cases, over a striped picture (so that
+// a walk that writes a pixel past its line shows), through viewports that
+// clip them at each edge. The window is the viewport itself, so the ends
+// are pixels. W stands for the screen's last column.
+TEST(ScreenFastPaths, LinesAtTheWalksEdges) {
+  constexpr int W = 1 << 24;  // the last column
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  static constexpr Case kLines[] = {
+      {0, 0, W, 0},
+      {0, 199, W, 199},
+      {W, 0, W, 199},
+      {3, 3, 199, 199},
+      {199, 3, 3, 199},
+      {0, 0, 319, 39},
+      {0, 0, 319, 35},
+      {0, 0, 319, 40},
+      {0, 0, 319, 19},
+      {0, 0, 319, 18},
+      {5, 100, 21, 101},
+      {0, 120, 16, 121},
+      {300, 10, W, 12},
+      {W, 40, 200, 43},
+      {W - 20, 199, W, 195},
+      {W - 9, 199, W, 198},
+      {W - 30, 190, W, 199},
+      {0, 198, W, 199},
+      {W, 199, 0, 190},
+      {7, 199, 9, 0},
+      {W, 0, W - 3, 199},
+      {-100000, 5, 100000, 190},
+      {-5000000, 100, 5000000, 101},
+      {5, -100000, 300, 100000},
+      {-700, -900, W + 800, 1000},
+      {-3000, 50, W + 3000, 60},
+      {150, -2000, 170, 2300},
+      {-40, 60, 60, -40},
+      {W + 30, 180, W - 70, 220},
+      {100, 100, 101, 102},
+      {100, 100, 100, 100},
+  };
+  for (const int mode : {1, 2, 7}) {
+    TwinScreens twins(mode);
+    const int w = twins.fast().width();
+    const auto x = [w](int v) { return v > W / 2 ? w - 1 + (v - W) : v; };
+    const int views[][4] = {
+        {0, 0, w - 1, 199},        {7, 5, w - 9, 190},         {0, 0, 40, 30},
+        {w - 41, 169, w - 1, 199}, {w / 2, 0, w / 2 + 3, 199}, {0, 100, w - 1, 101}};
+    for (const auto& view : views) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", viewport " << view[0] << ","
+                                      << view[1] << "-" << view[2] << "," << view[3]);
+      twins.both([&](Screen& s) { return s.SetViewport(0, 0, w - 1, 199); });
+      twins.both([&](Screen& s) { return s.SetLogicalWindow(0, 0, w - 1, 199); });
+      for (int column = 0; column < w; ++column)
+        twins.both([&](Screen& s) { return s.FillBox(column, 0, column, 199, column * 7 % 5); });
+      twins.both([&](Screen& s) { return s.SetViewport(view[0], view[1], view[2], view[3]); });
+      twins.both([&](Screen& s) { return s.SetLogicalWindow(view[0], view[1], view[2], view[3]); });
+      int colour = 1;
+      for (const Case& c : kLines) {
+        const int x1 = x(c.x1), x2 = x(c.x2);
+        twins.both([&](Screen& s) { return s.DrawLine(x1, c.y1, x2, c.y2, colour); });
+        ASSERT_TRUE(twins.same()) << "line " << x1 << "," << c.y1 << " to " << x2 << "," << c.y2;
+        colour = colour % 15 + 1;
       }
     }
   }
