@@ -369,6 +369,14 @@ class Screen {
   void touchedFromRow(int64_t pixelRow) {
     if (pixelRow < 8) topRowStale_ = true;
   }
+  // As touchedFromRow for a shape that lies within pixel columns left to
+  // right: only the cells over those columns forget.
+  void touchedFromRow(int64_t pixelRow, int64_t left, int64_t right) {
+    if (pixelRow >= 8) return;
+    const int64_t first = left < 0 ? 0 : left / 8;
+    const int64_t last = right >= width_ ? width_ / 8 - 1 : right / 8;
+    for (int64_t c = first; c <= last; ++c) topRowCells_[static_cast<size_t>(c)] = 0;
+  }
   uint32_t* topRowMemo() {
     if (topRowStale_) {
       topRowCells_.fill(0);

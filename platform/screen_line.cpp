@@ -407,7 +407,7 @@ bool Screen::lineThroughExactMaps(int64_t x1, int64_t y1, int64_t x2, int64_t y2
   const int64_t ix2 = exactX_.map(x2), iy2 = exactY_.map(y2);
   const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
   if (!near(ix1) || !near(iy1) || !near(ix2) || !near(iy2)) return false;
-  touchedFromRow(std::min(iy1, iy2));
+  touchedFromRow(std::min(iy1, iy2), std::min(ix1, ix2), std::max(ix1, ix2));
   drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
   return true;
 }

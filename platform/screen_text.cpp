@@ -112,11 +112,13 @@ void Screen::drawGlyph(int row, int column, unsigned char ch, TextInk colours) {
   // compiler read the glyph or the screen's width again.
   const uint64_t inkBytes = EightTimes(ink), paperBytes = EightTimes(paper);
   std::array<uint64_t, kCellPixels> rows;
+#pragma GCC unroll 8
   for (size_t y = 0; y < rows.size(); ++y) {
     const uint64_t mask = kGlyphRowMasks[glyph[y]];
     rows[y] = (mask & inkBytes) | (~mask & paperBytes);
   }
   const size_t stride = static_cast<size_t>(width_);
+#pragma GCC unroll 8
   for (size_t y = 0; y < rows.size(); ++y) std::memcpy(line + y * stride, &rows[y], 8);
 }
 
