@@ -24,6 +24,12 @@ namespace {
 
 constexpr int kCellPixels = 8;
 
+// "00" to "99", one after another.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The decimal form of a value, "-" first when it is negative. Holds any int.
 struct Digits {
   std::array<char, 12> chars{};
@@ -181,12 +187,16 @@ bool Screen::PrintNumber(int value, bool newline) {
   std::array<char, 14> chars;
   size_t start = chars.size();
   chars[--start] = ' ';
-  // Widened so that the most negative int has a magnitude too.
-  int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
-  do {
-    chars[--start] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  // Widened so that the most negative int has a magnitude too; two digits
+  // a division.
+  uint64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
+  for (; magnitude >= 100; magnitude /= 100) {
+    const char* pair = kDigitPairs + 2 * (magnitude % 100);
+    chars[--start] = pair[1];
+    chars[--start] = pair[0];
+  }
+  if (magnitude >= 10) chars[--start] = kDigitPairs[2 * magnitude + 1];
+  chars[--start] = static_cast<char>('0' + (magnitude >= 10 ? magnitude / 10 : magnitude));
   chars[--start] = value < 0 ? '-' : ' ';
   putChars(chars.data() + start, static_cast<int>(chars.size() - start), textInk());
   if (newline) advanceRow();
