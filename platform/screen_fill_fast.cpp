@@ -288,9 +288,15 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
         if (fullWidth && ready[y] == 0) {
           // A row not reached before is the same full-width run when it
           // has no border pixel: one quick search, and no bits to make.
-          if (!paintIfOpen(pixels + static_cast<size_t>(y) * stride, viewLeft, viewRight, border,
-                           ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour))
+          uint8_t* const line = pixels + static_cast<size_t>(y) * stride;
+          if (ink.pattern == nullptr) {
+            // One colour: the library's search and fill, called straight.
+            const auto length = static_cast<size_t>(viewRight - viewLeft + 1);
+            if (std::memchr(line + viewLeft, border, length) != nullptr) break;
+            std::memset(line + viewLeft, ink.colour, length);
+          } else if (!paintIfOpen(line, viewLeft, viewRight, border, ink.wideRow(y), ink.colour)) {
             break;
+          }
           ready[y] = kRowWhole;
           std::fill_n(rowOf(open, y), kWordsPerRow, 0);
         } else if (sameRun(y, span.left, span.right)) {
