@@ -274,8 +274,6 @@ class Screen {
                    uint8_t colour) const;
   bool walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, int64_t dm, int64_t dn,
                 int64_t sn, uint8_t colour);
-  static constexpr int64_t kReciprocals = 1024;
-  static const std::array<uint32_t, kReciprocals> kReciprocal;
   // A line between whole logical points drawn through the exact maps, when
   // they apply and both ends map near the screen; false (nothing drawn)
   // otherwise.

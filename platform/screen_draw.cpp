@@ -399,20 +399,14 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
     const auto put = [&](int64_t dx, int64_t dy) {
       centre[dy * static_cast<int64_t>(stride) + dx] = colour;
     };
-    for (int64_t d = 0; d < columns; ++d) {
-      const auto h = columnChords[d];
-      put(d, h);
-      put(d, -h);
-      put(-d, h);
-      put(-d, -h);
-    }
-    for (int64_t d = 0; d < rows; ++d) {
-      const auto w = rowChords[d];
-      put(w, d);
-      put(-w, d);
-      put(w, -d);
-      put(-w, -d);
-    }
+    const auto four = [&](int64_t dx, int64_t dy) __attribute__((always_inline)) {
+      put(dx, dy);
+      put(dx, -dy);
+      put(-dx, dy);
+      put(-dx, -dy);
+    };
+    for (int64_t d = 0; d < columns; ++d) four(d, columnChords[d]);
+    for (int64_t d = 0; d < rows; ++d) four(rowChords[d], d);
     return true;
   }
   // Cut by the viewport: each of the four pixels a half-chord gives is
@@ -427,9 +421,9 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
   const auto put = [&](int64_t x, int64_t y) {
     pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = colour;
   };
-  for (int64_t i = 0; i < columns; ++i) {
-    const int64_t d = firstColumn + i, h = columnChords[i];
-    const int64_t x1 = x0 + d, x2 = x0 - d, y1 = y0 + h, y2 = y0 - h;
+  // The four pixels (x0 +- dx, y0 +- dy) that lie in the viewport.
+  const auto four = [&](int64_t dx, int64_t dy) __attribute__((always_inline)) {
+    const int64_t x1 = x0 + dx, x2 = x0 - dx, y1 = y0 + dy, y2 = y0 - dy;
     const bool y1In = inY(y1), y2In = inY(y2);
     if (inX(x1)) {
       if (y1In) put(x1, y1);
@@ -439,20 +433,9 @@ bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t c
       if (y1In) put(x2, y1);
       if (y2In) put(x2, y2);
     }
-  }
-  for (int64_t i = 0; i < rows; ++i) {
-    const int64_t d = firstRow + i, w = rowChords[i];
-    const int64_t y1 = y0 + d, y2 = y0 - d, x1 = x0 + w, x2 = x0 - w;
-    const bool x1In = inX(x1), x2In = inX(x2);
-    if (inY(y1)) {
-      if (x1In) put(x1, y1);
-      if (x2In) put(x2, y1);
-    }
-    if (inY(y2)) {
-      if (x1In) put(x1, y2);
-      if (x2In) put(x2, y2);
-    }
-  }
+  };
+  for (int64_t i = 0; i < columns; ++i) four(firstColumn + i, columnChords[i]);
+  for (int64_t i = 0; i < rows; ++i) four(rowChords[i], firstRow + i);
   return true;
 }
 

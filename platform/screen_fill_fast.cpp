@@ -155,6 +155,33 @@ uint64_t BitRange(int from, int to) {
   return upTo & (~uint64_t{0} << from);
 }
 
+// Row y of one of the fill's arrays of bits.
+uint64_t* RowOf(uint64_t* bits, int y) {
+  return bits + static_cast<size_t>(y) * kWordsPerRow;
+}
+
+// The words of a row that the viewport covers, first to last, and the
+// bits of the first and the last that lie in it.
+struct ViewWords {
+  ViewWords(int viewLeft, int viewRight)
+      : first(viewLeft / 64),
+        last(viewRight / 64),
+        firstMask(~uint64_t{0} << (viewLeft % 64)),
+        lastMask(BitRange(0, viewRight % 64)),
+        openBits(BestOpenBits()) {}
+  // A row's open bits from its pixels: inside the viewport and not of the
+  // border colour.
+  void open(const uint8_t* line, uint8_t border, uint64_t* bits) const {
+    openBits(line, border, bits, first, last);
+    bits[first] &= firstMask;
+    bits[last] &= lastMask;
+  }
+
+  int first, last;
+  uint64_t firstMask, lastMask;
+  OpenBitsFunction openBits;
+};
+
 }  // namespace
 
 const uint8_t* Screen::FillInk::wideRow(int y) {
@@ -187,34 +214,27 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   const size_t stride = static_cast<size_t>(width_);
   const int viewLeft = viewLeft_, viewRight = viewRight_;
   const int viewTop = viewTop_, viewBottom = viewBottom_;
-  const int firstWord = viewLeft / 64, lastWord = viewRight / 64;
-  const uint64_t firstMask = ~uint64_t{0} << (viewLeft % 64);
-  const uint64_t lastMask = BitRange(0, viewRight % 64);
-  const OpenBitsFunction openBits = BestOpenBits();
+  const ViewWords words(viewLeft, viewRight);
+  const int firstWord = words.first, lastWord = words.last;
   const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
-  const auto rowOf = [](uint64_t* bits, int y) {
-    return bits + static_cast<size_t>(y) * kWordsPerRow;
-  };
 
   // Row y's open bits, made from its pixels (all the words in the viewport
   // at once) the first time the fill reaches it, and kept as they were then
   // for fillByRows.
   const auto makeRow = [&](int y) {
     ready[y] = kRowMade;
-    uint64_t* bits = rowOf(open, y);
-    openBits(pixels + static_cast<size_t>(y) * stride, border, bits, firstWord, lastWord);
-    bits[firstWord] &= firstMask;
-    bits[lastWord] &= lastMask;
-    uint64_t* before = rowOf(wasOpen, y);
+    uint64_t* bits = RowOf(open, y);
+    words.open(pixels + static_cast<size_t>(y) * stride, border, bits);
+    uint64_t* before = RowOf(wasOpen, y);
     for (int w = firstWord; w <= lastWord; ++w) before[w] = bits[w];
   };
   const auto word = [&](int y, int w) -> uint64_t& {
     if (ready[y] == 0) makeRow(y);
-    return rowOf(open, y)[w];
+    return RowOf(open, y)[w];
   };
   // Closes the bits of a run known to be open and paints it.
   const auto paintRun = [&](int y, int left, int right) {
-    uint64_t* bits = rowOf(open, y);
+    uint64_t* bits = RowOf(open, y);
     const int wl = left / 64, wr = right / 64;
     if (wl == wr) {
       bits[wl] &= ~BitRange(left % 64, right % 64);
@@ -298,7 +318,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
             break;
           }
           ready[y] = kRowWhole;
-          std::fill_n(rowOf(open, y), kWordsPerRow, 0);
+          std::fill_n(RowOf(open, y), kWordsPerRow, 0);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);
         } else {
@@ -479,14 +499,9 @@ void Screen::fillByRows(FillInk& ink, uint8_t border) {
   uint8_t* const pixels = pixels_.data();
   const size_t stride = static_cast<size_t>(width_);
   const int viewTop = viewTop_, viewBottom = viewBottom_;
-  const int firstWord = viewLeft_ / 64, lastWord = viewRight_ / 64;
-  const uint64_t firstMask = ~uint64_t{0} << (viewLeft_ % 64);
-  const uint64_t lastMask = BitRange(0, viewRight_ % 64);
-  const OpenBitsFunction openBits = BestOpenBits();
+  const ViewWords words(viewLeft_, viewRight_);
+  const int firstWord = words.first, lastWord = words.last;
   const PaintBitsFunction paintBits = BestPaintBits();
-  const auto rowOf = [](uint64_t* bits, int y) {
-    return bits + static_cast<size_t>(y) * kWordsPerRow;
-  };
 
   // Rows the span fill made get their filled bits: what was open when the
   // row was made and is not now, or all of it for a row filled all
@@ -494,14 +509,14 @@ void Screen::fillByRows(FillInk& ink, uint8_t border) {
   RowSet waiting;
   for (int y = viewTop; y <= viewBottom; ++y) {
     if (ready[y] == 0) continue;
-    uint64_t* done = rowOf(filled, y);
+    uint64_t* done = RowOf(filled, y);
     if (ready[y] == kRowWhole) {
       for (int w = firstWord; w <= lastWord; ++w) done[w] = ~uint64_t{0};
-      done[firstWord] &= firstMask;
-      done[lastWord] &= lastMask;
+      done[firstWord] &= words.firstMask;
+      done[lastWord] &= words.lastMask;
       ready[y] = kRowMade;
     } else {
-      const uint64_t* bits = rowOf(open, y);
+      const uint64_t* bits = RowOf(open, y);
       for (int w = firstWord; w <= lastWord; ++w) done[w] &= ~bits[w];
     }
     if (y > viewTop) waiting.add(y - 1);
@@ -510,18 +525,16 @@ void Screen::fillByRows(FillInk& ink, uint8_t border) {
 
   const auto look = [&](int y) {
     waiting.remove(y);
-    const uint64_t* above = y > viewTop && ready[y - 1] != 0 ? rowOf(filled, y - 1) : nullptr;
-    const uint64_t* below = y < viewBottom && ready[y + 1] != 0 ? rowOf(filled, y + 1) : nullptr;
+    const uint64_t* above = y > viewTop && ready[y - 1] != 0 ? RowOf(filled, y - 1) : nullptr;
+    const uint64_t* below = y < viewBottom && ready[y + 1] != 0 ? RowOf(filled, y + 1) : nullptr;
     if (above == nullptr && below == nullptr) return;
     std::array<uint64_t, kWordsPerRow> seeds, runs;
-    uint64_t* bits = rowOf(open, y);
-    uint64_t* done = rowOf(filled, y);
+    uint64_t* bits = RowOf(open, y);
+    uint64_t* done = RowOf(filled, y);
     if (ready[y] == 0) {
       // First reached now: its open bits from its pixels, none filled.
       ready[y] = kRowMade;
-      openBits(pixels + static_cast<size_t>(y) * stride, border, bits, firstWord, lastWord);
-      bits[firstWord] &= firstMask;
-      bits[lastWord] &= lastMask;
+      words.open(pixels + static_cast<size_t>(y) * stride, border, bits);
       for (int w = firstWord; w <= lastWord; ++w) done[w] = 0;
     }
     uint64_t any = 0;
@@ -544,7 +557,7 @@ void Screen::fillByRows(FillInk& ink, uint8_t border) {
     for (const int ny : {y - 1, y + 1}) {
       if (ny < viewTop || ny > viewBottom) continue;
       bool touches = ready[ny] == 0;
-      const uint64_t* nextBits = rowOf(open, ny);
+      const uint64_t* nextBits = RowOf(open, ny);
       for (int w = firstWord; w <= lastWord && !touches; ++w)
         touches = (runs[static_cast<size_t>(w)] & nextBits[w]) != 0;
       if (touches) waiting.add(ny);

@@ -23,38 +23,56 @@ constexpr int64_t kExactLimit = int64_t{1} << 27;
 // infinity still gives a line with a direction.
 constexpr long double kRealLimit = 1e300L;
 
-}  // namespace
-
 // floor(2^32 / 2v) + 1 for v from 1: the multiplier that divides by 2v
 // (see drawPixelLineFast).
-const std::array<uint32_t, Screen::kReciprocals> Screen::kReciprocal = [] {
+constexpr int64_t kReciprocals = 1024;
+constexpr std::array<uint32_t, kReciprocals> kReciprocal = [] {
   std::array<uint32_t, kReciprocals> table{};
   for (int64_t v = 1; v < kReciprocals; ++v)
     table[static_cast<size_t>(v)] = static_cast<uint32_t>((int64_t{1} << 31) / v + 1);
   return table;
 }();
 
-namespace {}  // namespace
+// A line between two pixels as both walks take it: from the end with the
+// smaller major coordinate (x-major when |dx| >= |dy|), so that a line
+// covers the same pixels whichever end comes first; the major axis m from
+// m1 to m2 = m1 + dm, the minor axis n from n1 by dn in direction sn, and
+// the viewport's bounds on each axis.
+struct LineAxes {
+  bool xMajor;
+  int64_t m1, m2, n1, dm, dn, sn;
+  int64_t majorLow, majorHigh, minorLow, minorHigh;
+};
 
-void Screen::drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
-                           const uint16_t* style, int& bit) {
-  // Always walk from the smaller major coordinate, so a line covers the
-  // same pixels whichever end comes first.
+[[gnu::always_inline]] inline LineAxes AxesOf(int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                                              int64_t viewLeft, int64_t viewTop, int64_t viewRight,
+                                              int64_t viewBottom) {
   const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
   if (xMajor ? x1 > x2 : y1 > y2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  // Major axis m from m1 to m2 (m1 <= m2), minor axis n starting at n1.
   const int64_t m1 = xMajor ? x1 : y1, m2 = xMajor ? x2 : y2;
   const int64_t n1 = xMajor ? y1 : x1, n2 = xMajor ? y2 : x2;
-  const int64_t majorLow = xMajor ? viewLeft_ : viewTop_;
-  const int64_t majorHigh = xMajor ? viewRight_ : viewBottom_;
-  const int64_t minorLow = xMajor ? viewTop_ : viewLeft_;
-  const int64_t minorHigh = xMajor ? viewBottom_ : viewRight_;
-  const int64_t dm = m2 - m1;
-  const int64_t dn = std::abs(n2 - n1);
-  const int64_t sn = n2 < n1 ? -1 : 1;
+  return LineAxes{xMajor,
+                  m1,
+                  m2,
+                  n1,
+                  m2 - m1,
+                  std::abs(n2 - n1),
+                  n2 < n1 ? -1 : 1,
+                  xMajor ? viewLeft : viewTop,
+                  xMajor ? viewRight : viewBottom,
+                  xMajor ? viewTop : viewLeft,
+                  xMajor ? viewBottom : viewRight};
+}
+
+}  // namespace
+
+void Screen::drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
+                           const uint16_t* style, int& bit) {
+  const auto [xMajor, m1, m2, n1, dm, dn, sn, majorLow, majorHigh, minorLow, minorHigh] =
+      AxesOf(x1, y1, x2, y2, viewLeft_, viewTop_, viewRight_, viewBottom_);
 
   const int64_t start = std::max(m1, majorLow);
   const int64_t end = std::min(m2, majorHigh);
@@ -90,31 +108,18 @@ void Screen::drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8
 }
 
 void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
-  // As drawPixelLine: walk from the smaller major coordinate; the minor
-  // coordinate at offset k is n1 + sn floor((2k dn + dm) / 2dm).
-  const bool xMajor = std::abs(x2 - x1) >= std::abs(y2 - y1);
-  if (xMajor ? x1 > x2 : y1 > y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int64_t m1 = xMajor ? x1 : y1, m2 = xMajor ? x2 : y2;
-  const int64_t n1 = xMajor ? y1 : x1, n2 = xMajor ? y2 : x2;
-  const int64_t majorLow = xMajor ? viewLeft_ : viewTop_;
-  const int64_t majorHigh = xMajor ? viewRight_ : viewBottom_;
-  const int64_t minorLow = xMajor ? viewTop_ : viewLeft_;
-  const int64_t minorHigh = xMajor ? viewBottom_ : viewRight_;
-  const int64_t dm = m2 - m1;
-  const int64_t dn = std::abs(n2 - n1);
-  const int64_t sn = n2 < n1 ? -1 : 1;
+  // As drawPixelLine: the minor coordinate at offset k is n1 + sn floor((2k
+  // dn + dm) / 2dm).
+  const auto [xMajor, m1, m2, n1, dm, dn, sn, majorLow, majorHigh, minorLow, minorHigh] =
+      AxesOf(x1, y1, x2, y2, viewLeft_, viewTop_, viewRight_, viewBottom_);
 
-  const auto inside = [&](int64_t m, int64_t n) {
-    return m >= majorLow && m <= majorHigh && n >= minorLow && n <= minorHigh;
-  };
   const int64_t width = width_;
   const int64_t majorStep = xMajor ? 1 : width;
   const int64_t minorStep = xMajor ? sn * width : sn;
   const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
-  const bool wholly = inside(m1, n1) && inside(m2, n2);
+  const int64_t n2 = n1 + sn * dn;
+  const bool wholly = m1 >= majorLow && m2 <= majorHigh && std::min(n1, n2) >= minorLow &&
+                      std::max(n1, n2) <= minorHigh;
 
   // Offsets k along the major axis that are drawn, kFirst to kLast, and
   // the error (2k dn + dm) mod 2dm at kFirst; a line wholly in view is
@@ -264,35 +269,31 @@ void WalkRuns(uint8_t* at, int64_t rowStep, uint32_t low, uint32_t add, int64_t 
   // Pixel `done` of the line is in the row that starts at `row`, at column
   // `done`: the row moves by a whole row a run, so that no step waits on
   // two adds.
-  uint8_t* row = at;
-  int64_t done = 0;
-  if (q < 8) {
-    // Every run is at most q + 1 pixels (the first and the last may be
-    // fewer): one blend each.
+  const auto walk = [&](auto&& put) {
+    uint8_t* row = at;
+    int64_t done = 0;
     while (done + run < count) {
-      blend(row + done, run);
+      put(row + done, run);
       done += run;
       row += rowStep;
       run = q + __builtin_add_overflow(low, add, &low);
     }
-    blend(row + done, count - done);
+    put(row + done, count - done);
+  };
+  // Every run is at most q + 1 pixels (the first and the last may be
+  // fewer): below 8, one blend each.
+  if (q < 8) {
+    walk(blend);
     return;
   }
-  const auto write = [&](uint8_t* from, int64_t pixels) {
+  walk([&](uint8_t* from, int64_t pixels) {
     if (pixels <= 8) {
       blend(from, pixels);
       return;
     }
     for (int64_t i = 0; i + 8 < pixels; i += 8) std::memcpy(from + i, &fill, 8);
     std::memcpy(from + pixels - 8, &fill, 8);
-  };
-  while (done + run < count) {
-    write(row + done, run);
-    done += run;
-    row += rowStep;
-    run = q + __builtin_add_overflow(low, add, &low);
-  }
-  write(row + done, count - done);
+  });
 }
 
 }  // namespace
