@@ -319,9 +319,10 @@ class Screen {
     void paint(uint8_t* row, int y, int left, int right);
     const uint8_t* wideRow(int y);  // the pattern row of screen row y, spread
   };
-  // After this many spans a fill finds the rest of its area a row at a
+  // After this many runs a fill finds the rest of its area a row at a
   // time (fillByRows): an area of many short runs costs what its rows cost.
-  static constexpr int kSpansBeforeRows = 64;
+  static constexpr int kRunsBeforeRows = 64;
+  static constexpr int kRunsPerRowForRows = 0;
   void fillByRows(FillInk& ink, uint8_t border);
   // The fill's area, the same as fillArea finds, from an open seed pixel
   // inside the viewport (screen_fill_fast.cpp).

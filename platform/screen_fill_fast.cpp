@@ -15,7 +15,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/glyph_masks.h"
+#include "platform/fill_bits.h"
 #include "platform/screen.h"
 
 #if defined(__SSE2__)
@@ -27,13 +27,14 @@
 
 namespace velmora {
 
-namespace {
+using fill_bits::BitRange;
+using fill_bits::kRowMade;
+using fill_bits::kRowWhole;
+using fill_bits::kWordsPerRow;
+using fill_bits::RowOf;
+using fill_bits::ViewWords;
 
-constexpr int kWordsPerRow = FillScratch::kWordsPerRow;
-// How far a row of the fill's bits is made: not yet, from its pixels, or
-// filled all across without bits.
-constexpr uint16_t kRowMade = 1;
-constexpr uint16_t kRowWhole = 2;
+namespace {
 
 // Bit k of word w set where pixel 64 w + k of the row is not of the border
 // colour, for words first..last of the row.
@@ -72,8 +73,6 @@ __attribute__((target("avx2"))) void OpenBitsWide(const uint8_t* line, uint8_t b
   }
 }
 #endif
-
-using OpenBitsFunction = void (*)(const uint8_t*, uint8_t, uint64_t*, int, int);
 
 // Pixels left..right of `line` painted with the ink (the bytes of
 // `inkRow` there, or `colour` where it is null) if none of them is of the
@@ -142,6 +141,10 @@ PaintIfOpenFunction BestPaintIfOpen() {
   return PaintIfOpen;
 }
 
+}  // namespace
+
+namespace fill_bits {
+
 OpenBitsFunction BestOpenBits() {
 #if defined(__GNUC__) && defined(__x86_64__)
   if (__builtin_cpu_supports("avx2")) return OpenBitsWide;
@@ -149,40 +152,7 @@ OpenBitsFunction BestOpenBits() {
   return OpenBits;
 }
 
-// Bits from..to (0..63) of a word.
-uint64_t BitRange(int from, int to) {
-  const uint64_t upTo = to == 63 ? ~uint64_t{0} : (uint64_t{2} << to) - 1;
-  return upTo & (~uint64_t{0} << from);
-}
-
-// Row y of one of the fill's arrays of bits.
-uint64_t* RowOf(uint64_t* bits, int y) {
-  return bits + static_cast<size_t>(y) * kWordsPerRow;
-}
-
-// The words of a row that the viewport covers, first to last, and the
-// bits of the first and the last that lie in it.
-struct ViewWords {
-  ViewWords(int viewLeft, int viewRight)
-      : first(viewLeft / 64),
-        last(viewRight / 64),
-        firstMask(~uint64_t{0} << (viewLeft % 64)),
-        lastMask(BitRange(0, viewRight % 64)),
-        openBits(BestOpenBits()) {}
-  // A row's open bits from its pixels: inside the viewport and not of the
-  // border colour.
-  void open(const uint8_t* line, uint8_t border, uint64_t* bits) const {
-    openBits(line, border, bits, first, last);
-    bits[first] &= firstMask;
-    bits[last] &= lastMask;
-  }
-
-  int first, last;
-  uint64_t firstMask, lastMask;
-  OpenBitsFunction openBits;
-};
-
-}  // namespace
+}  // namespace fill_bits
 
 const uint8_t* Screen::FillInk::wideRow(int y) {
   const int r = y % patternRows;
@@ -214,21 +184,23 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   const size_t stride = static_cast<size_t>(width_);
   const int viewLeft = viewLeft_, viewRight = viewRight_;
   const int viewTop = viewTop_, viewBottom = viewBottom_;
-  const ViewWords words(viewLeft, viewRight);
+  const ViewWords words(viewLeft, viewRight, width_);
   const int firstWord = words.first, lastWord = words.last;
   const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
 
   // Row y's open bits, made from its pixels (all the words in the viewport
   // at once) the first time the fill reaches it, and kept as they were then
   // for fillByRows.
-  const auto makeRow = [&](int y) {
+  int rowsReached = 0;
+  const auto makeRow = [&](int y) __attribute__((noinline)) {
     ready[y] = kRowMade;
+    ++rowsReached;
     uint64_t* bits = RowOf(open, y);
     words.open(pixels + static_cast<size_t>(y) * stride, border, bits);
     uint64_t* before = RowOf(wasOpen, y);
-    for (int w = firstWord; w <= lastWord; ++w) before[w] = bits[w];
+    for (int w = 0; w < words.all; ++w) before[w] = bits[w];
   };
-  const auto word = [&](int y, int w) -> uint64_t& {
+  const auto word = [&](int y, int w) __attribute__((always_inline))->uint64_t& {
     if (ready[y] == 0) makeRow(y);
     return RowOf(open, y)[w];
   };
@@ -247,6 +219,11 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   };
 
   int top = 0;
+  int runsFilled = 0;
+  // Many runs a row: a leak through a pattern, cheaper a row at a time.
+  const auto manyRuns = [&] {
+    return runsFilled > kRunsBeforeRows && runsFilled > kRunsPerRowForRows * rowsReached;
+  };
   // Fills the run of open pixels through (x, y), an open pixel, and
   // returns its right end. Words before the viewport's first and after its
   // last are never looked at: the bits beyond its edges are closed.
@@ -260,19 +237,24 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
     while (closed == 0 && w < lastWord) closed = ~word(y, ++w);
     const int right = closed == 0 ? viewRight : w * 64 + std::countr_zero(closed) - 1;
     paintRun(y, left, right);
+    ++runsFilled;
     spans[top++] = FillScratch::Span{static_cast<int16_t>(left), static_cast<int16_t>(right),
                                      static_cast<int16_t>(y)};
     return right;
   };
 
-  // The open pixels of row y within [left, right], each run filled.
+  // The open pixels of row y within [left, right], each run filled; it
+  // stops early once the fill has made too many runs (the rows part takes
+  // over from any state the span part leaves).
   const auto scan = [&](int y, int left, int right) {
     const int wl = left / 64, wr = right / 64;
     for (int w = wl; w <= wr; ++w) {
       const uint64_t within = BitRange(w == wl ? left % 64 : 0, w == wr ? right % 64 : 63);
       // Each run filled clears at least the bit it starts from.
-      for (uint64_t candidates; (candidates = word(y, w) & within) != 0;)
+      for (uint64_t candidates; (candidates = word(y, w) & within) != 0;) {
         fillRun(w * 64 + std::countr_zero(candidates), y);
+        if (manyRuns()) return;
+      }
     }
   };
 
@@ -289,9 +271,8 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   };
 
   fillRun(seedX, seedY);
-  int spansLooked = 0;
   while (top > 0) {
-    if (++spansLooked > kSpansBeforeRows) {
+    if (manyRuns()) {
       // An area of many short runs (a leak through a pattern): the rest is
       // found a whole row at a time.
       fillByRows(ink, border);
@@ -318,6 +299,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
             break;
           }
           ready[y] = kRowWhole;
+          ++rowsReached;
           std::fill_n(RowOf(open, y), kWordsPerRow, 0);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);
@@ -327,251 +309,6 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
         y += dir;
       }
       if (y >= viewTop && y <= viewBottom) scan(y, span.left, span.right);
-    }
-  }
-}
-
-namespace {
-
-// Bit k of a byte as byte k of eight, 0xFF where set, in memory order.
-constexpr std::array<uint64_t, 256> MakeBitBytes() {
-  std::array<uint64_t, 256> masks{};
-  for (int bits = 0; bits < 256; ++bits)
-    for (int k = 0; k < 8; ++k)
-      if ((bits >> k) & 1) {
-        const int shift = std::endian::native == std::endian::little ? 8 * k : 8 * (7 - k);
-        masks[static_cast<size_t>(bits)] |= uint64_t{0xFF} << shift;
-      }
-  return masks;
-}
-constexpr std::array<uint64_t, 256> kBitBytes = MakeBitBytes();
-
-// The runs of `open` (words first..last) that hold a bit of `seeds` (a
-// subset of open), whole: upwards from each seed by one carrying addition,
-// downwards by doubling shifts within each word, from the last word down.
-void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs, int first,
-                   int last) {
-  // One wide addition across the words, without a branch on the carry.
-  uint64_t carry = 0;
-  for (int w = first; w <= last; ++w) {
-    const uint64_t o = open[w];
-    uint64_t partial, sum;
-    const bool over = __builtin_add_overflow(seeds[w], o, &partial);
-    carry = static_cast<uint64_t>(over | __builtin_add_overflow(partial, carry, &sum));
-    runs[w] = (sum ^ o) & o;
-  }
-  uint64_t fromAbove = 0;  // the run reaches down into this word's top bit
-  for (int w = last; w >= first; --w) {
-    uint64_t o = open[w];
-    uint64_t g = (seeds[w] | (fromAbove << 63)) & o;
-    g |= o & (g >> 1);
-    o &= o >> 1;
-    g |= o & (g >> 2);
-    o &= o >> 2;
-    g |= o & (g >> 4);
-    o &= o >> 4;
-    g |= o & (g >> 8);
-    o &= o >> 8;
-    g |= o & (g >> 16);
-    o &= o >> 16;
-    g |= o & (g >> 32);
-    runs[w] |= g;
-    fromAbove = g & 1;
-  }
-}
-
-// Writes the ink (the bytes of `inkRow`, or `colour` where it is null) to
-// the pixels of `line` whose bits are set in words first..last of `bits`,
-// leaving the others as they are.
-void PaintBits(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const uint64_t* bits,
-               int first, int last) {
-  const uint64_t inkBytes = EightTimes(colour);
-  for (int w = first; w <= last; ++w) {
-    const uint64_t set = bits[w];
-    if (set == 0) continue;
-    uint8_t* out = line + 64 * w;
-    if (set == ~uint64_t{0}) {
-      if (inkRow == nullptr) {
-        std::memset(out, colour, 64);
-      } else {
-        std::memcpy(out, inkRow + 64 * w, 64);
-      }
-      continue;
-    }
-    for (int k = 0; k < 8; ++k) {
-      const uint64_t mask = kBitBytes[(set >> (8 * k)) & 0xFF];
-      if (mask == 0) continue;
-      uint64_t inkHere = inkBytes;
-      if (inkRow != nullptr) std::memcpy(&inkHere, inkRow + 64 * w + 8 * k, 8);
-      uint64_t old;
-      std::memcpy(&old, out + 8 * k, 8);
-      const uint64_t now = (old & ~mask) | (inkHere & mask);
-      std::memcpy(out + 8 * k, &now, 8);
-    }
-  }
-}
-
-#if defined(__GNUC__) && defined(__x86_64__)
-// The same 32 pixels at a time: each 32 bits spread to 32 byte masks
-// (byte j of the half word to bytes 8j..8j+7, then one bit a byte).
-__attribute__((target("avx2"))) void PaintBitsWide(uint8_t* line, const uint8_t* inkRow,
-                                                   uint8_t colour, const uint64_t* bits, int first,
-                                                   int last) {
-  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
-                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-  const __m256i bit = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201));
-  const __m256i solid = _mm256_set1_epi8(static_cast<char>(colour));
-  for (int w = first; w <= last; ++w) {
-    const uint64_t set = bits[w];
-    if (set == 0) continue;
-    // Both halves blended, whatever their bits: in a row of many short
-    // runs a branch on them would mostly guess wrong.
-    for (int h = 0; h < 2; ++h) {
-      const auto half = static_cast<uint32_t>(set >> (32 * h));
-      const int x = 64 * w + 32 * h;
-      auto* out = reinterpret_cast<__m256i*>(line + x);
-      const __m256i ink = inkRow == nullptr
-                              ? solid
-                              : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inkRow + x));
-      const __m256i spreadBits =
-          _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(half)), spread);
-      const __m256i mask = _mm256_cmpeq_epi8(_mm256_and_si256(spreadBits, bit), bit);
-      _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), ink, mask));
-    }
-  }
-}
-#endif
-
-using PaintBitsFunction = void (*)(uint8_t*, const uint8_t*, uint8_t, const uint64_t*, int, int);
-
-PaintBitsFunction BestPaintBits() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return PaintBitsWide;
-#endif
-  return PaintBits;
-}
-
-// A set of rows of the screen, one bit a row.
-class RowSet {
- public:
-  void add(int y) { words_[static_cast<size_t>(y >> 6)] |= uint64_t{1} << (y & 63); }
-  void remove(int y) { words_[static_cast<size_t>(y >> 6)] &= ~(uint64_t{1} << (y & 63)); }
-  bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
-  // The first row of the set at or after y, else -1.
-  int firstFrom(int y) const {
-    for (int w = y >> 6; w < 4; ++w) {
-      const uint64_t bits =
-          words_[static_cast<size_t>(w)] & (~uint64_t{0} << (w == y >> 6 ? y & 63 : 0));
-      if (bits != 0) return 64 * w + std::countr_zero(bits);
-    }
-    return -1;
-  }
-  // The last row of the set at or before y, else -1.
-  int lastFrom(int y) const {
-    for (int w = y >> 6; w >= 0; --w) {
-      const uint64_t bits =
-          words_[static_cast<size_t>(w)] & (w == y >> 6 ? BitRange(0, y & 63) : ~uint64_t{0});
-      if (bits != 0) return 64 * w + 63 - std::countl_zero(bits);
-    }
-    return -1;
-  }
-
- private:
-  static_assert(FillScratch::kHeight <= 256);
-  std::array<uint64_t, 4> words_{};
-};
-
-}  // namespace
-
-// The rest of the area a row at a time. Each row's filled pixels are
-// whole runs of its open pixels (the span fill and this both fill run by
-// run), so the open pixels a row takes next are the runs of its still open
-// bits that touch a filled pixel above or below. A row is looked at again
-// whenever a row beside it took pixels, in sweeps down and up the rows
-// until none did: then every open pixel next to a filled one is filled,
-// which is the area the plain fill finds. The ink of a pixel depends only
-// on where it is, so the order of the rows does not change the pixels.
-void Screen::fillByRows(FillInk& ink, uint8_t border) {
-  FillScratch& scratch = fillScratch_.get();
-  uint64_t* const open = scratch.bits.data();
-  uint64_t* const filled = scratch.filled.data();
-  uint16_t* const ready = scratch.rowsReady.data();
-  uint8_t* const pixels = pixels_.data();
-  const size_t stride = static_cast<size_t>(width_);
-  const int viewTop = viewTop_, viewBottom = viewBottom_;
-  const ViewWords words(viewLeft_, viewRight_);
-  const int firstWord = words.first, lastWord = words.last;
-  const PaintBitsFunction paintBits = BestPaintBits();
-
-  // Rows the span fill made get their filled bits: what was open when the
-  // row was made and is not now, or all of it for a row filled all
-  // across. Rows beside them are the ones to look at.
-  RowSet waiting;
-  for (int y = viewTop; y <= viewBottom; ++y) {
-    if (ready[y] == 0) continue;
-    uint64_t* done = RowOf(filled, y);
-    if (ready[y] == kRowWhole) {
-      for (int w = firstWord; w <= lastWord; ++w) done[w] = ~uint64_t{0};
-      done[firstWord] &= words.firstMask;
-      done[lastWord] &= words.lastMask;
-      ready[y] = kRowMade;
-    } else {
-      const uint64_t* bits = RowOf(open, y);
-      for (int w = firstWord; w <= lastWord; ++w) done[w] &= ~bits[w];
-    }
-    if (y > viewTop) waiting.add(y - 1);
-    if (y < viewBottom) waiting.add(y + 1);
-  }
-
-  const auto look = [&](int y) {
-    waiting.remove(y);
-    const uint64_t* above = y > viewTop && ready[y - 1] != 0 ? RowOf(filled, y - 1) : nullptr;
-    const uint64_t* below = y < viewBottom && ready[y + 1] != 0 ? RowOf(filled, y + 1) : nullptr;
-    if (above == nullptr && below == nullptr) return;
-    std::array<uint64_t, kWordsPerRow> seeds, runs;
-    uint64_t* bits = RowOf(open, y);
-    uint64_t* done = RowOf(filled, y);
-    if (ready[y] == 0) {
-      // First reached now: its open bits from its pixels, none filled.
-      ready[y] = kRowMade;
-      words.open(pixels + static_cast<size_t>(y) * stride, border, bits);
-      for (int w = firstWord; w <= lastWord; ++w) done[w] = 0;
-    }
-    uint64_t any = 0;
-    for (int w = firstWord; w <= lastWord; ++w) {
-      const uint64_t next = (above != nullptr ? above[w] : 0) | (below != nullptr ? below[w] : 0);
-      seeds[static_cast<size_t>(w)] = next & bits[w];
-      any |= seeds[static_cast<size_t>(w)];
-    }
-    if (any == 0) return;
-    RunsWithSeeds(bits, seeds.data(), runs.data(), firstWord, lastWord);
-    for (int w = firstWord; w <= lastWord; ++w) {
-      bits[w] &= ~runs[static_cast<size_t>(w)];
-      done[w] |= runs[static_cast<size_t>(w)];
-    }
-    paintBits(pixels + static_cast<size_t>(y) * stride,
-              ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, runs.data(), firstWord,
-              lastWord);
-    // A row beside is looked at again only if the new pixels touch one
-    // of its open pixels (a row not made yet may have any).
-    for (const int ny : {y - 1, y + 1}) {
-      if (ny < viewTop || ny > viewBottom) continue;
-      bool touches = ready[ny] == 0;
-      const uint64_t* nextBits = RowOf(open, ny);
-      for (int w = firstWord; w <= lastWord && !touches; ++w)
-        touches = (runs[static_cast<size_t>(w)] & nextBits[w]) != 0;
-      if (touches) waiting.add(ny);
-    }
-  };
-
-  // A sweep down takes each row's pixels to the rows below in one pass,
-  // a sweep up to the rows above.
-  for (bool down = true; !waiting.empty(); down = !down) {
-    if (down) {
-      for (int y = waiting.firstFrom(viewTop); y >= 0; y = waiting.firstFrom(y + 1)) look(y);
-    } else {
-      for (int y = waiting.lastFrom(viewBottom); y >= 0; y = y > 0 ? waiting.lastFrom(y - 1) : -1)
-        look(y);
     }
   }
 }

@@ -1,0 +1,60 @@
+#pragma once
+// What the two parts of the fast fill share: the rows of bits in the
+// fill's scratch, how far each is made, and the making of a row's open
+// bits from its pixels.
+#include <cstdint>
+
+#include "platform/fill_scratch.h"
+
+namespace velmora::fill_bits {
+
+constexpr int kWordsPerRow = FillScratch::kWordsPerRow;
+// How far a row of the fill's bits is made: not yet, from its pixels, or
+// filled all across without bits.
+constexpr uint16_t kRowMade = 1;
+constexpr uint16_t kRowWhole = 2;
+
+// Bits from..to (0..63) of a word.
+inline uint64_t BitRange(int from, int to) {
+  const uint64_t upTo = to == 63 ? ~uint64_t{0} : (uint64_t{2} << to) - 1;
+  return upTo & (~uint64_t{0} << from);
+}
+
+// Row y of one of the fill's arrays of bits.
+inline uint64_t* RowOf(uint64_t* bits, int y) {
+  return bits + static_cast<size_t>(y) * kWordsPerRow;
+}
+
+// Sets bit k of word w where pixel 64 w + k of the row is not of the
+// border colour, for words first..last of the row; the fastest way the
+// processor has.
+using OpenBitsFunction = void (*)(const uint8_t*, uint8_t, uint64_t*, int, int);
+OpenBitsFunction BestOpenBits();
+
+// The words of a row that the viewport covers, first to last, and the
+// bits of the first and the last that lie in it.
+struct ViewWords {
+  ViewWords(int viewLeft, int viewRight, int width)
+      : first(viewLeft / 64),
+        last(viewRight / 64),
+        all(width / 64),
+        firstMask(~uint64_t{0} << (viewLeft % 64)),
+        lastMask(BitRange(0, viewRight % 64)),
+        openBits(BestOpenBits()) {}
+  // A row's open bits from its pixels: inside the viewport and not of the
+  // border colour. The words of the row outside the viewport are closed.
+  void open(const uint8_t* line, uint8_t border, uint64_t* bits) const {
+    openBits(line, border, bits, first, last);
+    bits[first] &= firstMask;
+    bits[last] &= lastMask;
+    for (int w = 0; w < first; ++w) bits[w] = 0;
+    for (int w = last + 1; w < all; ++w) bits[w] = 0;
+  }
+
+  int first, last;
+  int all;  // words across the screen's width
+  uint64_t firstMask, lastMask;
+  OpenBitsFunction openBits;
+};
+
+}  // namespace velmora::fill_bits

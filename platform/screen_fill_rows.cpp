@@ -1,0 +1,374 @@
+// The fast fill's second part: the rest of an area found a row at a time,
+// for an area of many short runs (a leak through a pattern), where the
+// span part would cost a span a run.
+//
+// Every row is the screen's whole width of bits, 5 or 10 words, so that
+// each step over a row's words is a fixed loop; the words outside the
+// viewport are closed and never take a pixel.
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "platform/fill_bits.h"
+#include "platform/glyph_masks.h"
+#include "platform/screen.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace velmora {
+
+using fill_bits::BitRange;
+using fill_bits::kRowMade;
+using fill_bits::kRowWhole;
+using fill_bits::kWordsPerRow;
+using fill_bits::RowOf;
+using fill_bits::ViewWords;
+
+namespace {
+
+// Bit k of a byte as byte k of eight, 0xFF where set, in memory order.
+constexpr std::array<uint64_t, 256> MakeBitBytes() {
+  std::array<uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits)
+    for (int k = 0; k < 8; ++k)
+      if ((bits >> k) & 1) {
+        const int shift = std::endian::native == std::endian::little ? 8 * k : 8 * (7 - k);
+        masks[static_cast<size_t>(bits)] |= uint64_t{0xFF} << shift;
+      }
+  return masks;
+}
+constexpr std::array<uint64_t, 256> kBitBytes = MakeBitBytes();
+
+// The runs of `open` (W words) that hold a bit of `seeds` (a subset of
+// open), whole. Upwards from each seed by one carrying addition across the
+// words; downwards by doubling shifts within each word (`Down`), then down
+// across the words' edges, from the last word to the first.
+template <int W, void Down(const uint64_t*, const uint64_t*, uint64_t*)>
+void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs) {
+  uint64_t carry = 0;
+#pragma GCC unroll 16
+  for (int w = 0; w < W; ++w) {
+    const uint64_t o = open[w];
+    uint64_t partial, sum;
+    const bool over = __builtin_add_overflow(seeds[w], o, &partial);
+    carry = static_cast<uint64_t>(over | __builtin_add_overflow(partial, carry, &sum));
+    runs[w] = (sum ^ o) & o;
+  }
+  std::array<uint64_t, W> down;
+  Down(open, seeds, down.data());
+  // A run that reaches the lowest bit of a word goes on down through the
+  // open top bits of the word below.
+#pragma GCC unroll 16
+  for (int w = W - 2; w >= 0; --w) {
+    const int topOpen = std::countl_one(open[w]);
+    const uint64_t top = topOpen == 0 ? 0 : ~uint64_t{0} << (64 - topOpen);
+    down[w] |= (uint64_t{0} - (down[w + 1] & 1)) & top;
+  }
+#pragma GCC unroll 16
+  for (int w = 0; w < W; ++w) runs[w] |= down[w];
+}
+
+// Words from..W-1 of the seeds spread down within each word through the
+// open bits.
+template <int W>
+inline __attribute__((always_inline)) void DownWithinWords(const uint64_t* open,
+                                                           const uint64_t* seeds, uint64_t* down,
+                                                           int from = 0) {
+  std::array<uint64_t, W> through;
+#pragma GCC unroll 16
+  for (int w = from; w < W; ++w) {
+    down[w] = seeds[w];
+    through[w] = open[w];
+  }
+#pragma GCC unroll 8
+  for (int shift = 1; shift < 64; shift *= 2) {
+#pragma GCC unroll 16
+    for (int w = from; w < W; ++w) {
+      down[w] |= through[w] & (down[w] >> shift);
+      through[w] &= through[w] >> shift;
+    }
+  }
+}
+
+template <int W>
+void DownPlain(const uint64_t* open, const uint64_t* seeds, uint64_t* down) {
+  DownWithinWords<W>(open, seeds, down);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same four words at a time.
+template <int W>
+__attribute__((target("avx2"))) void DownWide(const uint64_t* open, const uint64_t* seeds,
+                                              uint64_t* down) {
+  constexpr int kVectors = W / 4;
+#pragma GCC unroll 4
+  for (int v = 0; v < kVectors; ++v) {
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seeds + 4 * v));
+    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(open + 4 * v));
+    // The shifts are immediates: one line each.
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 1)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 1));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 2)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 2));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 4)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 4));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 8)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 8));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 16)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 16));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 32)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 4 * v), d);
+  }
+  DownWithinWords<W>(open, seeds, down, 4 * kVectors);
+}
+#endif
+
+using RunsFunction = void (*)(const uint64_t*, const uint64_t*, uint64_t*);
+
+template <int W>
+RunsFunction BestRunsWithSeeds() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return RunsWithSeeds<W, DownWide<W>>;
+#endif
+  return RunsWithSeeds<W, DownPlain<W>>;
+}
+
+// Writes the ink (the bytes of `inkRow`, or `colour` where it is null) to
+// the pixels of `line` whose bits are set in the W words of `bits`,
+// leaving the others as they are.
+void PaintBits(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const uint64_t* bits,
+               int words) {
+  const uint64_t inkBytes = EightTimes(colour);
+  for (int w = 0; w < words; ++w) {
+    const uint64_t set = bits[w];
+    if (set == 0) continue;
+    uint8_t* out = line + 64 * w;
+    if (set == ~uint64_t{0}) {
+      if (inkRow == nullptr) {
+        std::memset(out, colour, 64);
+      } else {
+        std::memcpy(out, inkRow + 64 * w, 64);
+      }
+      continue;
+    }
+    for (int k = 0; k < 8; ++k) {
+      const uint64_t mask = kBitBytes[(set >> (8 * k)) & 0xFF];
+      if (mask == 0) continue;
+      uint64_t inkHere = inkBytes;
+      if (inkRow != nullptr) std::memcpy(&inkHere, inkRow + 64 * w + 8 * k, 8);
+      uint64_t old;
+      std::memcpy(&old, out + 8 * k, 8);
+      const uint64_t now = (old & ~mask) | (inkHere & mask);
+      std::memcpy(out + 8 * k, &now, 8);
+    }
+  }
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// The same 32 pixels at a time: each 32 bits spread to 32 byte masks
+// (byte j of the half word to bytes 8j..8j+7, then one bit a byte).
+__attribute__((target("avx2"))) void PaintBitsWide(uint8_t* line, const uint8_t* inkRow,
+                                                   uint8_t colour, const uint64_t* bits,
+                                                   int words) {
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i bit = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201));
+  const __m256i solid = _mm256_set1_epi8(static_cast<char>(colour));
+  for (int w = 0; w < words; ++w) {
+    const uint64_t set = bits[w];
+    if (set == 0) continue;
+    // Both halves blended, whatever their bits: in a row of many short
+    // runs a branch on them would mostly guess wrong.
+    for (int h = 0; h < 2; ++h) {
+      const auto half = static_cast<uint32_t>(set >> (32 * h));
+      const int x = 64 * w + 32 * h;
+      auto* out = reinterpret_cast<__m256i*>(line + x);
+      const __m256i ink = inkRow == nullptr
+                              ? solid
+                              : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inkRow + x));
+      const __m256i spreadBits =
+          _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(half)), spread);
+      const __m256i mask = _mm256_cmpeq_epi8(_mm256_and_si256(spreadBits, bit), bit);
+      _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), ink, mask));
+    }
+  }
+}
+#endif
+
+using PaintBitsFunction = void (*)(uint8_t*, const uint8_t*, uint8_t, const uint64_t*, int);
+
+PaintBitsFunction BestPaintBits() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return PaintBitsWide;
+#endif
+  return PaintBits;
+}
+
+// A set of rows of the screen, one bit a row.
+class RowSet {
+ public:
+  void add(int y) { words_[static_cast<size_t>(y >> 6)] |= uint64_t{1} << (y & 63); }
+  void remove(int y) { words_[static_cast<size_t>(y >> 6)] &= ~(uint64_t{1} << (y & 63)); }
+  bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
+  // The first row of the set at or after y, else -1.
+  int firstFrom(int y) const {
+    for (int w = y >> 6; w < 4; ++w) {
+      const uint64_t bits =
+          words_[static_cast<size_t>(w)] & (~uint64_t{0} << (w == y >> 6 ? y & 63 : 0));
+      if (bits != 0) return 64 * w + std::countr_zero(bits);
+    }
+    return -1;
+  }
+  // The last row of the set at or before y, else -1.
+  int lastFrom(int y) const {
+    for (int w = y >> 6; w >= 0; --w) {
+      const uint64_t bits =
+          words_[static_cast<size_t>(w)] & (w == y >> 6 ? BitRange(0, y & 63) : ~uint64_t{0});
+      if (bits != 0) return 64 * w + 63 - std::countl_zero(bits);
+    }
+    return -1;
+  }
+
+ private:
+  static_assert(FillScratch::kHeight <= 256);
+  std::array<uint64_t, 4> words_{};
+};
+
+// What the rows part works on.
+struct RowsWork {
+  uint64_t* open;    // the open bits of each row made
+  uint64_t* filled;  // the filled bits of each row (none for a row not made)
+  uint16_t* ready;   // how far each row is made
+  uint8_t* pixels;
+  size_t stride;
+  int viewTop, viewBottom;
+  uint8_t border;
+  const ViewWords& words;
+};
+
+// The rows part for rows of W words. `Ink` gives the colour, and the
+// pattern row of a screen row when there is a pattern.
+template <int W, typename Ink>
+void FillRows(const RowsWork& work, Ink& ink) {
+  uint64_t* const open = work.open;
+  uint64_t* const filled = work.filled;
+  uint16_t* const ready = work.ready;
+  const int viewTop = work.viewTop, viewBottom = work.viewBottom;
+  const PaintBitsFunction paintBits = BestPaintBits();
+  const RunsFunction runsWithSeeds = BestRunsWithSeeds<W>();
+  static constexpr std::array<uint64_t, W> kNone{};
+
+  // Rows the span part made get their filled bits: what was open when the
+  // row was made and is not now, or all of it for a row filled all
+  // across. Rows beside them are the ones to look at. A row not made has
+  // none filled.
+  RowSet waiting;
+  for (int y = viewTop; y <= viewBottom; ++y) {
+    uint64_t* done = RowOf(filled, y);
+    if (ready[y] == 0) {
+#pragma GCC unroll 16
+      for (int w = 0; w < W; ++w) done[w] = 0;
+      continue;
+    }
+    if (ready[y] == kRowWhole) {
+#pragma GCC unroll 16
+      for (int w = 0; w < W; ++w) done[w] = 0;
+      for (int w = work.words.first; w <= work.words.last; ++w) done[w] = ~uint64_t{0};
+      done[work.words.first] &= work.words.firstMask;
+      done[work.words.last] &= work.words.lastMask;
+      ready[y] = kRowMade;
+    } else {
+      const uint64_t* bits = RowOf(open, y);
+#pragma GCC unroll 16
+      for (int w = 0; w < W; ++w) done[w] &= ~bits[w];
+    }
+    if (y > viewTop) waiting.add(y - 1);
+    if (y < viewBottom) waiting.add(y + 1);
+  }
+
+  const auto look = [&](int y) {
+    waiting.remove(y);
+    uint64_t* bits = RowOf(open, y);
+    uint64_t* done = RowOf(filled, y);
+    if (ready[y] == 0) {
+      // First reached now: its open bits from its pixels, none filled.
+      ready[y] = kRowMade;
+      work.words.open(work.pixels + static_cast<size_t>(y) * work.stride, work.border, bits);
+    }
+    const uint64_t* above = y > viewTop ? RowOf(filled, y - 1) : kNone.data();
+    const uint64_t* below = y < viewBottom ? RowOf(filled, y + 1) : kNone.data();
+    std::array<uint64_t, W> seeds, runs;
+    uint64_t any = 0;
+#pragma GCC unroll 16
+    for (int w = 0; w < W; ++w) {
+      seeds[w] = (above[w] | below[w]) & bits[w];
+      any |= seeds[w];
+    }
+    if (any == 0) return;
+    runsWithSeeds(bits, seeds.data(), runs.data());
+#pragma GCC unroll 16
+    for (int w = 0; w < W; ++w) {
+      bits[w] &= ~runs[w];
+      done[w] |= runs[w];
+    }
+    paintBits(work.pixels + static_cast<size_t>(y) * work.stride,
+              ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, runs.data(), W);
+    // A row beside is looked at again only if the new pixels touch one
+    // of its open pixels (a row not made yet may have any).
+    for (const int ny : {y - 1, y + 1}) {
+      if (ny < viewTop || ny > viewBottom) continue;
+      uint64_t touches = ready[ny] == 0 ? 1 : 0;
+      const uint64_t* nextBits = RowOf(open, ny);
+      if (touches == 0)
+#pragma GCC unroll 16
+        for (int w = 0; w < W; ++w) touches |= runs[w] & nextBits[w];
+      if (touches != 0) waiting.add(ny);
+    }
+  };
+
+  // A sweep down takes each row's pixels to the rows below in one pass,
+  // a sweep up to the rows above.
+  for (bool down = true; !waiting.empty(); down = !down) {
+    if (down) {
+      for (int y = waiting.firstFrom(viewTop); y >= 0; y = waiting.firstFrom(y + 1)) look(y);
+    } else {
+      for (int y = waiting.lastFrom(viewBottom); y >= 0; y = y > 0 ? waiting.lastFrom(y - 1) : -1)
+        look(y);
+    }
+  }
+}
+
+}  // namespace
+
+// The rest of the area a row at a time. Each row's filled pixels are
+// whole runs of its open pixels (the span fill and this both fill run by
+// run), so the open pixels a row takes next are the runs of its still open
+// bits that touch a filled pixel above or below. A row is looked at again
+// whenever a row beside it took pixels, in sweeps down and up the rows
+// until none did: then every open pixel next to a filled one is filled,
+// which is the area the plain fill finds. The ink of a pixel depends only
+// on where it is, so the order of the rows does not change the pixels.
+void Screen::fillByRows(FillInk& ink, uint8_t border) {
+  FillScratch& scratch = fillScratch_.get();
+  const ViewWords words(viewLeft_, viewRight_, width_);
+  const RowsWork work{scratch.bits.data(),
+                      scratch.filled.data(),
+                      scratch.rowsReady.data(),
+                      pixels_.data(),
+                      static_cast<size_t>(width_),
+                      viewTop_,
+                      viewBottom_,
+                      border,
+                      words};
+  // The modes are 320 and 640 pixels wide.
+  static_assert(kWordsPerRow == 10);
+  if (words.all == kWordsPerRow) {
+    FillRows<kWordsPerRow>(work, ink);
+  } else {
+    FillRows<kWordsPerRow / 2>(work, ink);
+  }
+}
+
+}  // namespace velmora
