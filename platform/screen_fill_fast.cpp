@@ -191,10 +191,8 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   // Row y's open bits, made from its pixels (all the words in the viewport
   // at once) the first time the fill reaches it, and kept as they were then
   // for fillByRows.
-  int rowsReached = 0;
   const auto makeRow = [&](int y) __attribute__((noinline)) {
     ready[y] = kRowMade;
-    ++rowsReached;
     uint64_t* bits = RowOf(open, y);
     words.open(pixels + static_cast<size_t>(y) * stride, border, bits);
     uint64_t* before = RowOf(wasOpen, y);
@@ -222,7 +220,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   int runsFilled = 0;
   // Many runs a row: a leak through a pattern, cheaper a row at a time.
   const auto manyRuns = [&] {
-    return runsFilled > kRunsBeforeRows && runsFilled > kRunsPerRowForRows * rowsReached;
+    return runsFilled > kRunsBeforeRows;
   };
   // Fills the run of open pixels through (x, y), an open pixel, and
   // returns its right end. Words before the viewport's first and after its
@@ -299,8 +297,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
             break;
           }
           ready[y] = kRowWhole;
-          ++rowsReached;
-          std::fill_n(RowOf(open, y), kWordsPerRow, 0);
+                std::fill_n(RowOf(open, y), kWordsPerRow, 0);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);
         } else {
