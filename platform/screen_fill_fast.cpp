@@ -219,9 +219,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   int top = 0;
   int runsFilled = 0;
   // Many runs a row: a leak through a pattern, cheaper a row at a time.
-  const auto manyRuns = [&] {
-    return runsFilled > kRunsBeforeRows;
-  };
+  const auto manyRuns = [&] { return runsFilled > kRunsBeforeRows; };
   // Fills the run of open pixels through (x, y), an open pixel, and
   // returns its right end. Words before the viewport's first and after its
   // last are never looked at: the bits beyond its edges are closed.
@@ -297,7 +295,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
             break;
           }
           ready[y] = kRowWhole;
-                std::fill_n(RowOf(open, y), kWordsPerRow, 0);
+          std::fill_n(RowOf(open, y), kWordsPerRow, 0);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);
         } else {

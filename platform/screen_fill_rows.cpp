@@ -206,36 +206,6 @@ PaintBitsFunction BestPaintBits() {
   return PaintBits;
 }
 
-// A set of rows of the screen, one bit a row.
-class RowSet {
- public:
-  void add(int y) { words_[static_cast<size_t>(y >> 6)] |= uint64_t{1} << (y & 63); }
-  void remove(int y) { words_[static_cast<size_t>(y >> 6)] &= ~(uint64_t{1} << (y & 63)); }
-  bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
-  // The first row of the set at or after y, else -1.
-  int firstFrom(int y) const {
-    for (int w = y >> 6; w < 4; ++w) {
-      const uint64_t bits =
-          words_[static_cast<size_t>(w)] & (~uint64_t{0} << (w == y >> 6 ? y & 63 : 0));
-      if (bits != 0) return 64 * w + std::countr_zero(bits);
-    }
-    return -1;
-  }
-  // The last row of the set at or before y, else -1.
-  int lastFrom(int y) const {
-    for (int w = y >> 6; w >= 0; --w) {
-      const uint64_t bits =
-          words_[static_cast<size_t>(w)] & (w == y >> 6 ? BitRange(0, y & 63) : ~uint64_t{0});
-      if (bits != 0) return 64 * w + 63 - std::countl_zero(bits);
-    }
-    return -1;
-  }
-
- private:
-  static_assert(FillScratch::kHeight <= 256);
-  std::array<uint64_t, 4> words_{};
-};
-
 // What the rows part works on.
 struct RowsWork {
   uint64_t* open;    // the open bits of each row made
@@ -264,7 +234,16 @@ void FillRows(const RowsWork& work, Ink& ink) {
   // row was made and is not now, or all of it for a row filled all
   // across. Rows beside them are the ones to look at. A row not made has
   // none filled.
-  RowSet waiting;
+  // Rows to look at wait on a stack, each at most once: the newest first,
+  // so that the fill follows a winding leak where it goes.
+  std::array<bool, FillScratch::kHeight> waiting{};
+  std::array<int16_t, FillScratch::kHeight> stack;
+  int stacked = 0;
+  const auto wait = [&](int y) {
+    if (waiting[static_cast<size_t>(y)]) return;
+    waiting[static_cast<size_t>(y)] = true;
+    stack[static_cast<size_t>(stacked++)] = static_cast<int16_t>(y);
+  };
   for (int y = viewTop; y <= viewBottom; ++y) {
     uint64_t* done = RowOf(filled, y);
     if (ready[y] == 0) {
@@ -284,12 +263,12 @@ void FillRows(const RowsWork& work, Ink& ink) {
 #pragma GCC unroll 16
       for (int w = 0; w < W; ++w) done[w] &= ~bits[w];
     }
-    if (y > viewTop) waiting.add(y - 1);
-    if (y < viewBottom) waiting.add(y + 1);
+    if (y > viewTop) wait(y - 1);
+    if (y < viewBottom) wait(y + 1);
   }
 
   const auto look = [&](int y) {
-    waiting.remove(y);
+    waiting[static_cast<size_t>(y)] = false;
     uint64_t* bits = RowOf(open, y);
     uint64_t* done = RowOf(filled, y);
     if (ready[y] == 0) {
@@ -317,27 +296,18 @@ void FillRows(const RowsWork& work, Ink& ink) {
               ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, runs.data(), W);
     // A row beside is looked at again only if the new pixels touch one
     // of its open pixels (a row not made yet may have any).
-    for (const int ny : {y - 1, y + 1}) {
+    for (const int ny : {y + 1, y - 1}) {
       if (ny < viewTop || ny > viewBottom) continue;
       uint64_t touches = ready[ny] == 0 ? 1 : 0;
       const uint64_t* nextBits = RowOf(open, ny);
       if (touches == 0)
 #pragma GCC unroll 16
         for (int w = 0; w < W; ++w) touches |= runs[w] & nextBits[w];
-      if (touches != 0) waiting.add(ny);
+      if (touches != 0) wait(ny);
     }
   };
 
-  // A sweep down takes each row's pixels to the rows below in one pass,
-  // a sweep up to the rows above.
-  for (bool down = true; !waiting.empty(); down = !down) {
-    if (down) {
-      for (int y = waiting.firstFrom(viewTop); y >= 0; y = waiting.firstFrom(y + 1)) look(y);
-    } else {
-      for (int y = waiting.lastFrom(viewBottom); y >= 0; y = y > 0 ? waiting.lastFrom(y - 1) : -1)
-        look(y);
-    }
-  }
+  while (stacked > 0) look(stack[static_cast<size_t>(--stacked)]);
 }
 
 }  // namespace
@@ -346,8 +316,8 @@ void FillRows(const RowsWork& work, Ink& ink) {
 // whole runs of its open pixels (the span fill and this both fill run by
 // run), so the open pixels a row takes next are the runs of its still open
 // bits that touch a filled pixel above or below. A row is looked at again
-// whenever a row beside it took pixels, in sweeps down and up the rows
-// until none did: then every open pixel next to a filled one is filled,
+// whenever a row beside it took pixels that touch its open ones, until no
+// row waits: then every open pixel next to a filled one is filled,
 // which is the area the plain fill finds. The ink of a pixel depends only
 // on where it is, so the order of the rows does not change the pixels.
 void Screen::fillByRows(FillInk& ink, uint8_t border) {
