@@ -31,6 +31,13 @@ inline uint64_t* RowOf(uint64_t* bits, int y) {
 using OpenBitsFunction = void (*)(const uint8_t*, uint8_t, uint64_t*, int, int);
 OpenBitsFunction BestOpenBits();
 
+// Paints pixels left..right of a row with the ink (the bytes of an ink row
+// lying as the row does, or one colour where it is null) if none of them
+// is of the border colour; false, and nothing painted, if one is.
+using PaintIfOpenFunction = bool (*)(uint8_t* line, int left, int right, uint8_t border,
+                                     const uint8_t* inkRow, uint8_t colour);
+PaintIfOpenFunction BestPaintIfOpen();
+
 // The words of a row that the viewport covers, first to last, and the
 // bits of the first and the last that lie in it.
 struct ViewWords {

@@ -31,6 +31,7 @@ using fill_bits::BitRange;
 using fill_bits::kRowMade;
 using fill_bits::kRowWhole;
 using fill_bits::kWordsPerRow;
+using fill_bits::PaintIfOpenFunction;
 using fill_bits::RowOf;
 using fill_bits::ViewWords;
 
@@ -132,7 +133,9 @@ __attribute__((target("avx2"))) bool PaintIfOpenWide(uint8_t* line, int left, in
 }
 #endif
 
-using PaintIfOpenFunction = bool (*)(uint8_t*, int, int, uint8_t, const uint8_t*, uint8_t);
+}  // namespace
+
+namespace fill_bits {
 
 PaintIfOpenFunction BestPaintIfOpen() {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -140,10 +143,6 @@ PaintIfOpenFunction BestPaintIfOpen() {
 #endif
   return PaintIfOpen;
 }
-
-}  // namespace
-
-namespace fill_bits {
 
 OpenBitsFunction BestOpenBits() {
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -186,7 +185,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   const int viewTop = viewTop_, viewBottom = viewBottom_;
   const ViewWords words(viewLeft, viewRight, width_);
   const int firstWord = words.first, lastWord = words.last;
-  const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
+  const PaintIfOpenFunction paintIfOpen = fill_bits::BestPaintIfOpen();
 
   // Row y's open bits, made from its pixels (all the words in the viewport
   // at once) the first time the fill reaches it, and kept as they were then

@@ -213,7 +213,7 @@ struct RowsWork {
   uint16_t* ready;   // how far each row is made
   uint8_t* pixels;
   size_t stride;
-  int viewTop, viewBottom;
+  int viewLeft, viewRight, viewTop, viewBottom;
   uint8_t border;
   const ViewWords& words;
 };
@@ -228,6 +228,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
   const int viewTop = work.viewTop, viewBottom = work.viewBottom;
   const PaintBitsFunction paintBits = BestPaintBits();
   const RunsFunction runsWithSeeds = BestRunsWithSeeds<W>();
+  const fill_bits::PaintIfOpenFunction paintIfOpen = fill_bits::BestPaintIfOpen();
   static constexpr std::array<uint64_t, W> kNone{};
 
   // Rows the span part made get their filled bits: what was open when the
@@ -267,22 +268,63 @@ void FillRows(const RowsWork& work, Ink& ink) {
     if (y < viewBottom) wait(y + 1);
   }
 
+  // A row beside y is looked at again only if the pixels y took touch
+  // one of its open pixels (a row not made yet may have any).
+  const auto touchBeside = [&](int y, const uint64_t* took) {
+    for (const int ny : {y + 1, y - 1}) {
+      if (ny < viewTop || ny > viewBottom) continue;
+      uint64_t touches = ready[ny] == 0 ? 1 : 0;
+      const uint64_t* nextBits = RowOf(open, ny);
+      if (touches == 0)
+#pragma GCC unroll 16
+        for (int w = 0; w < W; ++w) touches |= took[w] & nextBits[w];
+      if (touches != 0) wait(ny);
+    }
+  };
+
+  // The bits of the viewport.
+  std::array<uint64_t, W> inView{};
+  for (int w = work.words.first; w <= work.words.last; ++w) inView[w] = ~uint64_t{0};
+  inView[work.words.first] &= work.words.firstMask;
+  inView[work.words.last] &= work.words.lastMask;
+
   const auto look = [&](int y) {
     waiting[static_cast<size_t>(y)] = false;
-    uint64_t* bits = RowOf(open, y);
-    uint64_t* done = RowOf(filled, y);
-    if (ready[y] == 0) {
-      // First reached now: its open bits from its pixels, none filled.
-      ready[y] = kRowMade;
-      work.words.open(work.pixels + static_cast<size_t>(y) * work.stride, work.border, bits);
-    }
     const uint64_t* above = y > viewTop ? RowOf(filled, y - 1) : kNone.data();
     const uint64_t* below = y < viewBottom ? RowOf(filled, y + 1) : kNone.data();
-    std::array<uint64_t, W> seeds, runs;
+    std::array<uint64_t, W> beside, seeds, runs;
+    uint64_t anyBeside = 0, gapsBeside = 0;
+#pragma GCC unroll 16
+    for (int w = 0; w < W; ++w) {
+      beside[w] = above[w] | below[w];
+      anyBeside |= beside[w];
+      gapsBeside |= beside[w] ^ inView[w];
+    }
+    if (anyBeside == 0) return;
+    uint64_t* bits = RowOf(open, y);
+    uint64_t* done = RowOf(filled, y);
+    uint8_t* const line = work.pixels + static_cast<size_t>(y) * work.stride;
+    if (ready[y] == 0) {
+      // First reached now. Beside a row filled all across, a row with no
+      // border pixel in view is the same run: painted at once, without
+      // its bits. Else its open bits come from its pixels, none filled.
+      ready[y] = kRowMade;
+      if (gapsBeside == 0 && paintIfOpen(line, work.viewLeft, work.viewRight, work.border,
+                      ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour)) {
+#pragma GCC unroll 16
+        for (int w = 0; w < W; ++w) {
+          bits[w] = 0;
+          done[w] = inView[w];
+        }
+        touchBeside(y, inView.data());
+        return;
+      }
+      work.words.open(line, work.border, bits);
+    }
     uint64_t any = 0;
 #pragma GCC unroll 16
     for (int w = 0; w < W; ++w) {
-      seeds[w] = (above[w] | below[w]) & bits[w];
+      seeds[w] = beside[w] & bits[w];
       any |= seeds[w];
     }
     if (any == 0) return;
@@ -292,19 +334,8 @@ void FillRows(const RowsWork& work, Ink& ink) {
       bits[w] &= ~runs[w];
       done[w] |= runs[w];
     }
-    paintBits(work.pixels + static_cast<size_t>(y) * work.stride,
-              ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, runs.data(), W);
-    // A row beside is looked at again only if the new pixels touch one
-    // of its open pixels (a row not made yet may have any).
-    for (const int ny : {y + 1, y - 1}) {
-      if (ny < viewTop || ny > viewBottom) continue;
-      uint64_t touches = ready[ny] == 0 ? 1 : 0;
-      const uint64_t* nextBits = RowOf(open, ny);
-      if (touches == 0)
-#pragma GCC unroll 16
-        for (int w = 0; w < W; ++w) touches |= runs[w] & nextBits[w];
-      if (touches != 0) wait(ny);
-    }
+    paintBits(line, ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, runs.data(), W);
+    touchBeside(y, runs.data());
   };
 
   while (stacked > 0) look(stack[static_cast<size_t>(--stacked)]);
@@ -328,6 +359,8 @@ void Screen::fillByRows(FillInk& ink, uint8_t border) {
                       scratch.rowsReady.data(),
                       pixels_.data(),
                       static_cast<size_t>(width_),
+                      viewLeft_,
+                      viewRight_,
                       viewTop_,
                       viewBottom_,
                       border,
