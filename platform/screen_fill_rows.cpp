@@ -237,7 +237,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
   // none filled.
   // Rows to look at wait on a stack, each at most once: the newest first,
   // so that the fill follows a winding leak where it goes.
-  std::array<bool, FillScratch::kHeight> waiting{};
+  std::array<bool, FillScratch::kHeight> waiting{}, toPaint{};
   std::array<int16_t, FillScratch::kHeight> stack;
   int stacked = 0;
   const auto wait = [&](int y) {
@@ -334,11 +334,19 @@ void FillRows(const RowsWork& work, Ink& ink) {
       bits[w] &= ~runs[w];
       done[w] |= runs[w];
     }
-    paintBits(line, ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, runs.data(), W);
+    toPaint[static_cast<size_t>(y)] = true;
     touchBeside(y, runs.data());
   };
 
   while (stacked > 0) look(stack[static_cast<size_t>(--stacked)]);
+  // Each row that took runs is painted once, at the end: the pixels the
+  // fill has taken are never read again. The span part's runs in it are
+  // painted again with the same ink.
+  for (int y = viewTop; y <= viewBottom; ++y) {
+    if (!toPaint[static_cast<size_t>(y)]) continue;
+    paintBits(work.pixels + static_cast<size_t>(y) * work.stride,
+              ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, RowOf(filled, y), W);
+  }
 }
 
 }  // namespace
