@@ -70,43 +70,39 @@ void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs) 
   for (int w = 0; w < W; ++w) runs[w] |= down[w];
 }
 
-// Words from..W-1 of the seeds spread down within each word through the
-// open bits.
+// The seeds spread down within each word through the open bits.
 template <int W>
-inline __attribute__((always_inline)) void DownWithinWords(const uint64_t* open,
-                                                           const uint64_t* seeds, uint64_t* down,
-                                                           int from = 0) {
+void DownPlain(const uint64_t* open, const uint64_t* seeds, uint64_t* down) {
   std::array<uint64_t, W> through;
 #pragma GCC unroll 16
-  for (int w = from; w < W; ++w) {
+  for (int w = 0; w < W; ++w) {
     down[w] = seeds[w];
     through[w] = open[w];
   }
 #pragma GCC unroll 8
   for (int shift = 1; shift < 64; shift *= 2) {
 #pragma GCC unroll 16
-    for (int w = from; w < W; ++w) {
+    for (int w = 0; w < W; ++w) {
       down[w] |= through[w] & (down[w] >> shift);
       through[w] &= through[w] >> shift;
     }
   }
 }
 
-template <int W>
-void DownPlain(const uint64_t* open, const uint64_t* seeds, uint64_t* down) {
-  DownWithinWords<W>(open, seeds, down);
-}
-
 #if defined(__GNUC__) && defined(__x86_64__)
-// The same four words at a time.
+// The same four words at a time. A row of words not a multiple of four
+// ends with the four words that end it, which overlap the four before:
+// those words are worked twice, to the same bits.
 template <int W>
 __attribute__((target("avx2"))) void DownWide(const uint64_t* open, const uint64_t* seeds,
                                               uint64_t* down) {
-  constexpr int kVectors = W / 4;
+  static_assert(W >= 4);
+  constexpr int kVectors = (W + 3) / 4;
 #pragma GCC unroll 4
   for (int v = 0; v < kVectors; ++v) {
-    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seeds + 4 * v));
-    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(open + 4 * v));
+    const int at = v + 1 < kVectors ? 4 * v : W - 4;
+    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seeds + at));
+    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(open + at));
     // The shifts are immediates: one line each.
     d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 1)));
     t = _mm256_and_si256(t, _mm256_srli_epi64(t, 1));
@@ -119,9 +115,8 @@ __attribute__((target("avx2"))) void DownWide(const uint64_t* open, const uint64
     d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 16)));
     t = _mm256_and_si256(t, _mm256_srli_epi64(t, 16));
     d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 32)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + 4 * v), d);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + at), d);
   }
-  DownWithinWords<W>(open, seeds, down, 4 * kVectors);
 }
 #endif
 
@@ -309,7 +304,8 @@ void FillRows(const RowsWork& work, Ink& ink) {
       // border pixel in view is the same run: painted at once, without
       // its bits. Else its open bits come from its pixels, none filled.
       ready[y] = kRowMade;
-      if (gapsBeside == 0 && paintIfOpen(line, work.viewLeft, work.viewRight, work.border,
+      if (gapsBeside == 0 &&
+          paintIfOpen(line, work.viewLeft, work.viewRight, work.border,
                       ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour)) {
 #pragma GCC unroll 16
         for (int w = 0; w < W; ++w) {
