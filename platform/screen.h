@@ -321,7 +321,7 @@ class Screen {
   };
   // After this many runs a fill finds the rest of its area a row at a
   // time (fillByRows): an area of many short runs costs what its rows cost.
-  static constexpr int kRunsBeforeRows = 16;
+  static constexpr int kRunsBeforeRows = 4;
   void fillByRows(FillInk& ink, uint8_t border);
   // The fill's area, the same as fillArea finds, from an open seed pixel
   // inside the viewport (screen_fill_fast.cpp).
