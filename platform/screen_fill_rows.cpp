@@ -47,6 +47,15 @@ constexpr std::array<uint64_t, 256> kBitBytes = MakeBitBytes();
 // across the words' edges, from the last word to the first.
 template <int W, void Down(const uint64_t*, const uint64_t*, uint64_t*)>
 void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs) {
+#if defined(__GNUC__) && defined(__x86_64__)
+  unsigned char carry = 0;
+#pragma GCC unroll 16
+  for (int w = 0; w < W; ++w) {
+    unsigned long long sum;
+    carry = _addcarry_u64(carry, seeds[w], open[w], &sum);
+    runs[w] = (sum ^ open[w]) & open[w];
+  }
+#else
   uint64_t carry = 0;
 #pragma GCC unroll 16
   for (int w = 0; w < W; ++w) {
@@ -56,6 +65,7 @@ void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs) 
     carry = static_cast<uint64_t>(over | __builtin_add_overflow(partial, carry, &sum));
     runs[w] = (sum ^ o) & o;
   }
+#endif
   std::array<uint64_t, W> down;
   Down(open, seeds, down.data());
   // A run that reaches the lowest bit of a word goes on down through the
@@ -266,15 +276,16 @@ void FillRows(const RowsWork& work, Ink& ink) {
   // A row beside y is looked at again only if the pixels y took touch
   // one of its open pixels (a row not made yet may have any).
   const auto touchBeside = [&](int y, const uint64_t* took) {
-    for (const int ny : {y + 1, y - 1}) {
-      if (ny < viewTop || ny > viewBottom) continue;
+    const auto touch = [&](int ny) {
       uint64_t touches = ready[ny] == 0 ? 1 : 0;
       const uint64_t* nextBits = RowOf(open, ny);
       if (touches == 0)
 #pragma GCC unroll 16
         for (int w = 0; w < W; ++w) touches |= took[w] & nextBits[w];
       if (touches != 0) wait(ny);
-    }
+    };
+    if (y < viewBottom) touch(y + 1);
+    if (y > viewTop) touch(y - 1);
   };
 
   // The bits of the viewport.
