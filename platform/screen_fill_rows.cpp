@@ -184,6 +184,17 @@ __attribute__((target("avx2"))) void PaintBitsWide(uint8_t* line, const uint8_t*
   for (int w = 0; w < words; ++w) {
     const uint64_t set = bits[w];
     if (set == 0) continue;
+    if (set == ~uint64_t{0}) {
+      // All 64: the ink as it is.
+      for (int h = 0; h < 2; ++h) {
+        const int x = 64 * w + 32 * h;
+        const __m256i ink = inkRow == nullptr
+                                ? solid
+                                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inkRow + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), ink);
+      }
+      continue;
+    }
     // Both halves blended, whatever their bits: in a row of many short
     // runs a branch on them would mostly guess wrong.
     for (int h = 0; h < 2; ++h) {
