@@ -322,7 +322,8 @@ class Screen {
   // After this many runs a fill finds the rest of its area a row at a
   // time (fillByRows): an area of many short runs costs what its rows cost.
   static constexpr int kRunsBeforeRows = 4;
-  void fillByRows(FillInk& ink, uint8_t border);
+  // Rows rowsFrom..rowsTo hold every row the span part made.
+  void fillByRows(FillInk& ink, uint8_t border, int rowsFrom, int rowsTo);
   // The fill's area, the same as fillArea finds, from an open seed pixel
   // inside the viewport (screen_fill_fast.cpp).
   void fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink);

@@ -11,6 +11,7 @@
 // same are filled at once, without a span of their own (a large open
 // area), and a row not yet reached that has no border pixel at all needs
 // no bits.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -190,8 +191,11 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   // Row y's open bits, made from its pixels (all the words in the viewport
   // at once) the first time the fill reaches it, and kept as they were then
   // for fillByRows.
+  int rowsFrom = seedY, rowsTo = seedY;  // every row made lies in these
   const auto makeRow = [&](int y) __attribute__((noinline)) {
     ready[y] = kRowMade;
+    rowsFrom = std::min(rowsFrom, y);
+    rowsTo = std::max(rowsTo, y);
     uint64_t* bits = RowOf(open, y);
     words.open(pixels + static_cast<size_t>(y) * stride, border, bits);
     uint64_t* before = RowOf(wasOpen, y);
@@ -270,7 +274,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
     if (manyRuns()) {
       // An area of many short runs (a leak through a pattern): the rest is
       // found a whole row at a time.
-      fillByRows(ink, border);
+      fillByRows(ink, border, rowsFrom, rowsTo);
       return;
     }
     const FillScratch::Span span = spans[--top];
@@ -294,6 +298,8 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
             break;
           }
           ready[y] = kRowWhole;
+          rowsFrom = std::min(rowsFrom, y);
+          rowsTo = std::max(rowsTo, y);
           std::fill_n(RowOf(open, y), kWordsPerRow, 0);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);

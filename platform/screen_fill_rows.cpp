@@ -5,6 +5,7 @@
 // Every row is the screen's whole width of bits, 5 or 10 words, so that
 // each step over a row's words is a fixed loop; the words outside the
 // viewport are closed and never take a pixel.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -230,6 +231,7 @@ struct RowsWork {
   uint8_t* pixels;
   size_t stride;
   int viewLeft, viewRight, viewTop, viewBottom;
+  int rowsFrom, rowsTo;  // the rows the span part made
   uint8_t border;
   const ViewWords& words;
 };
@@ -247,10 +249,6 @@ void FillRows(const RowsWork& work, Ink& ink) {
   const fill_bits::PaintIfOpenFunction paintIfOpen = fill_bits::BestPaintIfOpen();
   static constexpr std::array<uint64_t, W> kNone{};
 
-  // Rows the span part made get their filled bits: what was open when the
-  // row was made and is not now, or all of it for a row filled all
-  // across. Rows beside them are the ones to look at. A row not made has
-  // none filled.
   // Rows to look at wait on a stack, each at most once: the newest first,
   // so that the fill follows a winding leak where it goes.
   std::array<bool, FillScratch::kHeight> waiting{}, toPaint{};
@@ -261,13 +259,13 @@ void FillRows(const RowsWork& work, Ink& ink) {
     waiting[static_cast<size_t>(y)] = true;
     stack[static_cast<size_t>(stacked++)] = static_cast<int16_t>(y);
   };
-  for (int y = viewTop; y <= viewBottom; ++y) {
+  // Rows the span part made (all within rowsFrom..rowsTo) get their
+  // filled bits: what was open when the row was made and is not now, or
+  // all of it for a row filled all across. Rows beside them are the ones
+  // to look at. The filled bits of a row not made are never read.
+  for (int y = work.rowsFrom; y <= work.rowsTo; ++y) {
+    if (ready[y] == 0) continue;
     uint64_t* done = RowOf(filled, y);
-    if (ready[y] == 0) {
-#pragma GCC unroll 16
-      for (int w = 0; w < W; ++w) done[w] = 0;
-      continue;
-    }
     if (ready[y] == kRowWhole) {
 #pragma GCC unroll 16
       for (int w = 0; w < W; ++w) done[w] = 0;
@@ -283,6 +281,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
     if (y > viewTop) wait(y - 1);
     if (y < viewBottom) wait(y + 1);
   }
+  int paintFrom = viewBottom + 1, paintTo = viewTop - 1;
 
   // A row beside y is looked at again only if the pixels y took touch
   // one of its open pixels (a row not made yet may have any).
@@ -307,8 +306,9 @@ void FillRows(const RowsWork& work, Ink& ink) {
 
   const auto look = [&](int y) {
     waiting[static_cast<size_t>(y)] = false;
-    const uint64_t* above = y > viewTop ? RowOf(filled, y - 1) : kNone.data();
-    const uint64_t* below = y < viewBottom ? RowOf(filled, y + 1) : kNone.data();
+    const uint64_t* above = y > viewTop && ready[y - 1] != 0 ? RowOf(filled, y - 1) : kNone.data();
+    const uint64_t* below =
+        y < viewBottom && ready[y + 1] != 0 ? RowOf(filled, y + 1) : kNone.data();
     std::array<uint64_t, W> beside, seeds, runs;
     uint64_t anyBeside = 0, gapsBeside = 0;
 #pragma GCC unroll 16
@@ -338,6 +338,8 @@ void FillRows(const RowsWork& work, Ink& ink) {
         return;
       }
       work.words.open(line, work.border, bits);
+#pragma GCC unroll 16
+      for (int w = 0; w < W; ++w) done[w] = 0;
     }
     uint64_t any = 0;
 #pragma GCC unroll 16
@@ -353,6 +355,8 @@ void FillRows(const RowsWork& work, Ink& ink) {
       done[w] |= runs[w];
     }
     toPaint[static_cast<size_t>(y)] = true;
+    paintFrom = std::min(paintFrom, y);
+    paintTo = std::max(paintTo, y);
     touchBeside(y, runs.data());
   };
 
@@ -360,7 +364,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
   // Each row that took runs is painted once, at the end: the pixels the
   // fill has taken are never read again. The span part's runs in it are
   // painted again with the same ink.
-  for (int y = viewTop; y <= viewBottom; ++y) {
+  for (int y = paintFrom; y <= paintTo; ++y) {
     if (!toPaint[static_cast<size_t>(y)]) continue;
     paintBits(work.pixels + static_cast<size_t>(y) * work.stride,
               ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, RowOf(filled, y), W);
@@ -377,7 +381,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
 // row waits: then every open pixel next to a filled one is filled,
 // which is the area the plain fill finds. The ink of a pixel depends only
 // on where it is, so the order of the rows does not change the pixels.
-void Screen::fillByRows(FillInk& ink, uint8_t border) {
+void Screen::fillByRows(FillInk& ink, uint8_t border, int rowsFrom, int rowsTo) {
   FillScratch& scratch = fillScratch_.get();
   const ViewWords words(viewLeft_, viewRight_, width_);
   const RowsWork work{scratch.bits.data(),
@@ -389,6 +393,8 @@ void Screen::fillByRows(FillInk& ink, uint8_t border) {
                       viewRight_,
                       viewTop_,
                       viewBottom_,
+                      rowsFrom,
+                      rowsTo,
                       border,
                       words};
   // The modes are 320 and 640 pixels wide.
