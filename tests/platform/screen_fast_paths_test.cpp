@@ -5,6 +5,7 @@
 // zoom corners, tiny and huge ones) and viewports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -297,6 +298,42 @@ TEST(ScreenFastPaths, FillsOverDottedScreensInEveryViewport) {
         RandomFill(twins, v, x, y);
         ASSERT_TRUE(twins.same()) << "fill " << fill;
       }
+    }
+  }
+}
+
+// Fills down winding corridors: walls of the border colour leave one
+// path that turns up and down the screen and doubles back across it, so
+// that the fill must follow it row by row in both directions, through
+// gaps at either end and through one-pixel doors in the middle.
+TEST(ScreenFastPaths, FillsAlongWindingCorridors) {
+  struct Maze {
+    const char* name;
+    int wall, gap;  // corridor pitch and door width, in pixels
+  };
+  const Maze mazes[] = {{"wide", 12, 6}, {"narrow", 3, 1}, {"doors", 5, 1}};
+  for (const int mode : {1, 2, 7}) {
+    for (const Maze& maze : mazes) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << maze.name);
+      TwinScreens twins(mode);
+      const int w = twins.fast().width();
+      twins.both([w](Screen& s) { return s.SetLogicalWindow(0, 0, w - 1, 199); });
+      // Upright walls, open at the bottom and the top in turn, then
+      // walls across between them with a door each.
+      for (int x = maze.wall, k = 0; x < w - 1; x += maze.wall, ++k) {
+        const int top = k % 2 == 0 ? 0 : maze.gap, bottom = k % 2 == 0 ? 199 - maze.gap : 199;
+        twins.both([&](Screen& s) { return s.DrawLine(x, top, x, bottom, 2); });
+        for (int y = 7 + k % 5; y < 190; y += 23) {
+          const int door = x - maze.wall + 1 + (y + k) % std::max(1, maze.wall - 1);
+          twins.both([&](Screen& s) { return s.DrawLine(x - maze.wall + 1, y, x - 1, y, 2); });
+          twins.both([&](Screen& s) { return s.DrawLine(door, y, door + maze.gap - 1, y, 0); });
+        }
+      }
+      const std::string tile = "\x5A\xA5\x3C";
+      twins.both([](Screen& s) { return s.FloodFill(1, 1, 1, 2); });
+      ASSERT_TRUE(twins.same()) << "flood";
+      twins.both([&](Screen& s) { return s.TileFill(w - 2, 198, tile, 2); });
+      ASSERT_TRUE(twins.same()) << "tile";
     }
   }
 }
