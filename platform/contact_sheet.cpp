@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/picture_scale.h"
 #include "platform/font.h"
+#include "platform/picture_scale.h"
 
 namespace velmora {
 

@@ -320,7 +320,8 @@ class Screen {
     const uint8_t* wideRow(int y);  // the pattern row of screen row y, spread
   };
   // After this many runs a fill finds the rest of its area a row at a
-  // time (fillByRows): an area of many short runs costs what its rows cost.
+  // time (fillByRows), which costs what the area's rows cost: less than a
+  // span a run for all but the smallest areas and a screen of empty rows.
   static constexpr int kRunsBeforeRows = 4;
   // Rows rowsFrom..rowsTo hold every row the span part made.
   void fillByRows(FillInk& ink, uint8_t border, int rowsFrom, int rowsTo);

@@ -10,7 +10,8 @@
 // then found 64 pixels at a time. Rows beyond a run whose own run is the
 // same are filled at once, without a span of their own (a large open
 // area), and a row not yet reached that has no border pixel at all needs
-// no bits.
+// no bits. Once the fill has made more than a few runs, the rows part
+// (screen_fill_rows.cpp) finds the rest a row at a time.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -221,7 +222,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
 
   int top = 0;
   int runsFilled = 0;
-  // Many runs a row: a leak through a pattern, cheaper a row at a time.
+  // More than a few runs: an area the rows part fills for less.
   const auto manyRuns = [&] { return runsFilled > kRunsBeforeRows; };
   // Fills the run of open pixels through (x, y), an open pixel, and
   // returns its right end. Words before the viewport's first and after its

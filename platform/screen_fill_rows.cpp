@@ -1,6 +1,8 @@
 // The fast fill's second part: the rest of an area found a row at a time,
-// for an area of many short runs (a leak through a pattern), where the
-// span part would cost a span a run.
+// once the span part has filled a few runs. Each look at a row takes, at
+// once, every run of it that touches a filled pixel above or below, so an
+// area costs what its rows cost however many runs it has (a leak through
+// a pattern has thousands).
 //
 // Every row is the screen's whole width of bits, 5 or 10 words, so that
 // each step over a row's words is a fixed loop; the words outside the
