@@ -57,6 +57,22 @@ void BM_ClearAndTileFillThreeRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndTileFillThreeRows);
 
+// A flood that leaks over a screen dotted with its border colour (1):
+// every row is runs of one or three pixels, 40,000 pixels in all, joined
+// only through the rows above and below, which the fill finds a row at a
+// time. Each pass dots the screen again first ("D" is 1 0 1 0, "@" 1 0 0
+// 0, 4 is 0 0 1 0), so the figure includes a clear and a tile fill as in
+// BM_ClearAndTileFillThreeRows.
+void BM_FloodFillThroughDots(benchmark::State& state) {
+  auto s = ProgramScreen(1);
+  for (auto _ : state) {
+    s->ClearScreen();
+    s->TileFill(160, 100, "D@D\x04", 3);
+    benchmark::DoNotOptimize(s->FloodFill(1, 0, 2, 1));
+  }
+}
+BENCHMARK(BM_FloodFillThroughDots);
+
 // A fill of the whole empty 320x200 screen against a memset of the same
 // 64,000 bytes, timed in the same run, batch by batch in turn: the counters
 // give both per call and their ratio.
