@@ -90,6 +90,7 @@ void Screen::resetForMode() {
   updateExactMaps();
   cursorRow_ = 1;
   cursorColumn_ = 1;
+  later_.count = 0;  // cleared with the rest
   pixels_.fill(0);
   touchedTopRow();
   updatePalette();
@@ -107,6 +108,7 @@ bool Screen::ClearScreen() {
   step();
   // Text mode clears to the background; elsewhere index 0 shows it. Only
   // the mode's own pixels: a 320-wide mode uses the first half of the store.
+  later_.count = 0;  // cleared with the rest
   std::fill_n(pixels_.begin(), static_cast<size_t>(width_) * kHeight,
               mode_ == 0 ? static_cast<uint8_t>(background_) : uint8_t{0});
   touchedTopRow();
@@ -296,11 +298,13 @@ bool Screen::pixelRect(double x1, double y1, double x2, double y2, int64_t& left
 // --- what the hosts and tests read ------------------------------------------
 
 int Screen::pixel(int px, int py) const {
+  settled();
   if (px < 0 || px >= width_ || py < 0 || py >= kHeight) return -1;
   return pixels_[static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)];
 }
 
 Frame Screen::frame() const {
+  settled();
   Frame f;
   f.pixels = pixels_.data();
   f.width = width_;

@@ -165,7 +165,10 @@ class Screen {
   int64_t toPixelX(double x) const;
   int64_t toPixelY(double y) const;
   Frame frame() const;
-  const uint8_t* pixels() const { return pixels_.data(); }
+  const uint8_t* pixels() const {
+    settled();
+    return pixels_.data();
+  }
 
   // For tests: every service takes its plain, general path, the slow
   // reference that the fast paths are checked against pixel for pixel.
@@ -363,11 +366,16 @@ class Screen {
   static uint32_t memoKey(unsigned char ch, TextInk colours) {
     return ch | (uint32_t{colours.ink} << 8) | (uint32_t{colours.paper} << 16) | (1u << 24);
   }
+  // Each is called before the pixels are written or read, so that a
+  // number waiting for the top row (see later_) is drawn first.
   void touchedTopRow() {
+    drawLater();
     topRowStale_ = true;
   }
   void touchedFromRow(int64_t pixelRow) {
-    if (pixelRow < 8) topRowStale_ = true;
+    if (pixelRow >= 8) return;
+    drawLater();
+    topRowStale_ = true;
   }
   // As touchedFromRow for a shape that lies within pixel columns left to
   // right: only the cells over those columns forget.
@@ -375,7 +383,35 @@ class Screen {
     if (pixelRow >= 8) return;
     const int64_t first = left < 0 ? 0 : left / 8;
     const int64_t last = right >= width_ ? width_ / 8 - 1 : right / 8;
+    if (later_.count > 0 && first < later_.column - 1 + later_.count && last >= later_.column - 1)
+      drawLater();
     for (int64_t c = first; c <= last; ++c) topRowCells_[static_cast<size_t>(c)] = 0;
+  }
+  // A number printed on the top row (the replay's remaining count, once a
+  // record) waits there, undrawn, until something else is about to write
+  // or read the pixels of its cells: a number printed over the same cells
+  // before then replaces it, never seen. Every service that writes the
+  // top row says so first (the touched calls), and every reader of the
+  // pixels draws it first; a clear of the screen drops it.
+  struct LaterText {
+    int column = 1;
+    int count = 0;  // 0: nothing waits
+    std::array<char, 14> chars{};
+    TextInk colours;
+  };
+  void drawLater() {
+    if (later_.count == 0) return;
+    const int count = later_.count;
+    later_.count = 0;
+    drawTopRowCells(later_.column, later_.chars.data(), count, later_.colours);
+  }
+  // Characters into the top row's cells from `column`, each cell drawn
+  // only when it does not show its character already.
+  void drawTopRowCells(int column, const char* chars, int count, TextInk colours);
+  // The readers' way to the waiting number: a Screen is never made const,
+  // and the number is part of what it shows.
+  void settled() const {
+    const_cast<Screen*>(this)->drawLater();
   }
   uint32_t* topRowMemo() {
     if (topRowStale_) {
@@ -411,6 +447,7 @@ class Screen {
   int cursorColumn_ = 1;
   std::array<uint32_t, kMaxWidth / 8> topRowCells_{};
   bool topRowStale_ = false;
+  LaterText later_;
 
   std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
   std::array<Rgb, 16> palette_{};

@@ -91,6 +91,7 @@ void UnpackRow(int mode, const uint8_t* in, int count, int rowBytes, uint8_t* ds
 bool Screen::GetBlock(double x1, double y1, double x2, double y2, Block& block) {
   step();
   if (!graphics()) return false;
+  drawLater();  // the block may hold the top row
   int64_t left, top, right, bottom;
   if (!pixelRect(x1, y1, x2, y2, left, top, right, bottom)) return false;
   if (left < viewLeft_ || right > viewRight_ || top < viewTop_ || bottom > viewBottom_)

@@ -12,6 +12,7 @@
 // newline moves down one row, not two.
 //
 // Nothing here allocates: the status line is written on every pointer poll.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -93,6 +94,7 @@ void Screen::putGlyph(int row, int column, unsigned char ch, TextInk colours) {
   const int left = (column - 1) * kCellPixels;
   if (row < 1 || row > kTextRows || column < 1 || left + kCellPixels > width_) return;
   if (row == 1 && !plainPaths_) {
+    drawLater();
     uint32_t& memo = topRowMemo()[column - 1];
     const uint32_t written = memoKey(ch, colours);
     if (memo == written) return;  // shows it already
@@ -131,21 +133,26 @@ void Screen::drawGlyph(int row, int column, unsigned char ch, TextInk colours) {
 void Screen::putChars(const char* chars, int count, TextInk colours) {
   if (cursorRow_ == 1 && !plainPaths_ && cursorColumn_ >= 1 &&
       cursorColumn_ + count - 1 <= textColumns_) {
-    // The top row without a wrap (the status line, the remaining count):
-    // only the cells whose character or colours changed are drawn, looked
-    // up here without a call a character.
-    uint32_t* memo = topRowMemo() + (cursorColumn_ - 1);
-    for (int k = 0; k < count; ++k) {
-      const auto ch = static_cast<unsigned char>(chars[k]);
-      const uint32_t written = memoKey(ch, colours);
-      if (memo[k] == written) continue;
-      memo[k] = written;
-      drawGlyph(1, cursorColumn_ + k, ch, colours);
-    }
+    // The top row without a wrap (the status line, the remaining count).
+    drawLater();
+    drawTopRowCells(cursorColumn_, chars, count, colours);
     cursorColumn_ += count;
     return;
   }
   for (int k = 0; k < count; ++k) putChar(chars[k], colours);
+}
+
+void Screen::drawTopRowCells(int column, const char* chars, int count, TextInk colours) {
+  // Only the cells whose character or colours changed are drawn, looked
+  // up here without a call a character.
+  uint32_t* memo = topRowMemo() + (column - 1);
+  for (int k = 0; k < count; ++k) {
+    const auto ch = static_cast<unsigned char>(chars[k]);
+    const uint32_t written = memoKey(ch, colours);
+    if (memo[k] == written) continue;
+    memo[k] = written;
+    drawGlyph(1, column + k, ch, colours);
+  }
 }
 
 void Screen::advanceRow() {
@@ -198,7 +205,23 @@ bool Screen::PrintNumber(int value, bool newline) {
   if (magnitude >= 10) chars[--start] = kDigitPairs[2 * magnitude + 1];
   chars[--start] = static_cast<char>('0' + (magnitude >= 10 ? magnitude / 10 : magnitude));
   chars[--start] = value < 0 ? '-' : ' ';
-  putChars(chars.data() + start, static_cast<int>(chars.size() - start), textInk());
+  const int count = static_cast<int>(chars.size() - start);
+  if (cursorRow_ == 1 && !plainPaths_ && cursorColumn_ >= 1 &&
+      cursorColumn_ + count - 1 <= textColumns_) {
+    // The number waits on the top row until something looks at its cells
+    // or draws on them; one printed over all of a waiting one's cells
+    // replaces it.
+    if (later_.count > 0 &&
+        (later_.column < cursorColumn_ || later_.column + later_.count > cursorColumn_ + count))
+      drawLater();
+    later_.column = cursorColumn_;
+    later_.count = count;
+    std::copy(chars.begin() + static_cast<ptrdiff_t>(start), chars.end(), later_.chars.begin());
+    later_.colours = textInk();
+    cursorColumn_ += count;
+  } else {
+    putChars(chars.data() + start, count, textInk());
+  }
   if (newline) advanceRow();
   return true;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame.h"
 #include "platform/screen.h"
 #include "tests/support/screens.h"
 
@@ -51,6 +52,7 @@ class TwinScreens {
   }
 
   Screen& fast() { return *fast_; }
+  Screen& plain() { return *plain_; }
 
  private:
   std::unique_ptr<Screen> fast_, plain_;
@@ -351,6 +353,97 @@ TEST(ScreenFastPaths, RemainingCountBetweenCalls) {
       twins.both([&](Screen& s) { return s.PrintNumber(remaining, true); });
       ASSERT_TRUE(twins.same()) << "count " << remaining;
       RandomCall(twins, v);
+    }
+  }
+}
+
+// The remaining count as a replay prints it, once a record, with random
+// calls between that may draw on its cells, read them or clear them, and
+// the screens compared only now and then: a count waits, is replaced by
+// the next, and is drawn when a call comes to its cells.
+TEST(ScreenFastPaths, RemainingCountLookedAtNowAndThen) {
+  for (const int mode : {1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    TwinScreens twins(mode);
+    Values v(9191 + static_cast<uint32_t>(mode));
+    RandomView(twins, v);
+    for (int remaining = 2500; remaining > 0; --remaining) {
+      twins.both([](Screen& s) { return s.MoveTextCursor(1, 25); });
+      twins.both([&](Screen& s) { return s.PrintNumber(remaining, true); });
+      if (v.chance(0.7)) RandomCall(twins, v);
+      if (v.chance(0.02)) twins.both([](Screen& s) { return s.ClearScreen(); });
+      if (remaining % 97 == 0) {
+        ASSERT_TRUE(twins.same()) << "count " << remaining;
+      }
+    }
+    ASSERT_TRUE(twins.same());
+  }
+}
+
+// Every way of reading or drawing over the top row, straight after a
+// count was printed there, finds the count drawn.
+TEST(ScreenFastPaths, EveryReaderSeesAWaitingCount) {
+  struct Reader {
+    const char* name;
+    std::function<uint32_t(Screen&)> read;  // what it saw, for both screens to agree on
+  };
+  const auto cellsSum = [](Screen& s) {
+    uint32_t sum = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 192; x < 240; ++x) sum = sum * 3 + static_cast<uint32_t>(s.pixel(x, y));
+    return sum;
+  };
+  const Reader readers[] = {
+      {"pixel", cellsSum},
+      {"frame",
+       [](Screen& s) {
+         const Frame f = s.frame();
+         uint32_t sum = 0;
+         for (int i = 0; i < f.width * 8; ++i) sum = sum * 5 + f.pixels[i];
+         return sum;
+       }},
+      {"block taken and put below",
+       [](Screen& s) {
+         Block block(Block::kMaxWords);
+         return (s.GetBlock(190, 0, 250, 7, block) ? 1 : 0) +
+                (s.PutBlock(10, 100, block, PutAction::Overwrite) ? 2 : 0);
+       }},
+      {"block put over it with xor",
+       [](Screen& s) {
+         Block block(Block::kMaxWords);
+         s.GetBlock(0, 150, 90, 160, block);
+         return s.PutBlock(180, 2, block, PutAction::Xor) ? 1 : 0;
+       }},
+      {"flood from inside a digit's cell",
+       [](Screen& s) { return s.FloodFill(203, 3, 2, 1) ? 1 : 0; }},
+      {"line across it", [](Screen& s) { return s.DrawLine(150, 4, 300, 4, 2) ? 1 : 0; }},
+      {"line beside it", [](Screen& s) { return s.DrawLine(0, 4, 100, 4, 2) ? 1 : 0; }},
+      {"box over it", [](Screen& s) { return s.FillBox(190, 0, 215, 30, 1) ? 1 : 0; }},
+      {"text over part of it",
+       [](Screen& s) { return s.MoveTextCursor(1, 22) && s.PrintText("ab", false) ? 1 : 0; }},
+      {"a shorter number",
+       [](Screen& s) { return s.MoveTextCursor(1, 25) && s.PrintNumber(7, true) ? 1 : 0; }},
+      {"a number farther left",
+       [](Screen& s) { return s.MoveTextCursor(1, 23) && s.PrintNumber(123456, true) ? 1 : 0; }},
+      {"cursor mark",
+       [](Screen& s) {
+         s.MoveTextCursor(1, 26);
+         s.ToggleCursorMark();
+         return 1;
+       }},
+      {"cleared", [](Screen& s) { return s.ClearScreen() ? 1 : 0; }},
+  };
+  for (const int mode : {1, 7}) {
+    for (const Reader& reader : readers) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << reader.name);
+      TwinScreens twins(mode);
+      twins.both([](Screen& s) { return s.FillBox(0, 0, 319, 199, 3); });
+      for (const int count : {2000, 1999}) {
+        twins.both([](Screen& s) { return s.MoveTextCursor(1, 25); });
+        twins.both([&](Screen& s) { return s.PrintNumber(count, true); });
+      }
+      EXPECT_EQ(reader.read(twins.fast()), reader.read(twins.plain()));
+      EXPECT_TRUE(twins.same());
     }
   }
 }
