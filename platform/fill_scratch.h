@@ -33,7 +33,7 @@ struct FillScratch {
   std::array<uint16_t, kHeight> rowsReady;
   // A tile's pattern rows, each repeated across the whole width.
   static constexpr int kMaxTileRows = 64;
-  std::array<uint8_t, kMaxTileRows * kMaxWidth> tileRows;
+  alignas(64) std::array<uint8_t, kMaxTileRows * kMaxWidth> tileRows;
 };
 
 class FillScratchHolder {

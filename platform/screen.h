@@ -449,7 +449,10 @@ class Screen {
   bool topRowStale_ = false;
   LaterText later_;
 
-  std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
+  // Rows start on cache lines (both widths are whole lines), as do the
+  // fills' pattern rows, so that wide reads and writes of a row do not
+  // straddle two.
+  alignas(64) std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
   std::array<Rgb, 16> palette_{};
   int paletteSize_ = 16;
 

@@ -299,8 +299,6 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
             break;
           }
           ready[y] = kRowWhole;
-          rowsFrom = std::min(rowsFrom, y);
-          rowsTo = std::max(rowsTo, y);
           std::fill_n(RowOf(open, y), kWordsPerRow, 0);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);
@@ -309,6 +307,10 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
         }
         y += dir;
       }
+      // The rows filled whole above are ready too (the others made
+      // themselves): the farthest of them bounds them all.
+      rowsFrom = std::min(rowsFrom, y - dir);
+      rowsTo = std::max(rowsTo, y - dir);
       if (y >= viewTop && y <= viewBottom) scan(y, span.left, span.right);
     }
   }
