@@ -69,6 +69,19 @@ void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs) 
     runs[w] = (sum ^ o) & o;
   }
 #endif
+  // The upward spread is all of each run when no open pixel it left
+  // lies just below one it took (the common case of runs of a pixel or
+  // two, and of runs taken from their left end).
+  // (The addition leaves out every seed but the lowest of a run.)
+#pragma GCC unroll 16
+  for (int w = 0; w < W; ++w) runs[w] |= seeds[w];
+  uint64_t below = 0;
+#pragma GCC unroll 16
+  for (int w = 0; w < W; ++w) {
+    const uint64_t fromAbove = w + 1 < W ? runs[w + 1] << 63 : 0;
+    below |= ((runs[w] >> 1) | fromAbove) & open[w] & ~runs[w];
+  }
+  if (below == 0) return;
   std::array<uint64_t, W> down;
   Down(open, seeds, down.data());
   // A run that reaches the lowest bit of a word goes on down through the
