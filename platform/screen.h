@@ -350,6 +350,12 @@ class Screen {
   void drawGlyph(int row, int column, unsigned char ch, TextInk colours);
   // Characters at the text cursor, as putChar one after another.
   void putChars(const char* chars, int count, TextInk colours);
+  // Whether `count` characters at the text cursor lie on the top row
+  // without a wrap, where the fast paths keep the cells' memo.
+  bool onTopRowWhole(int count) const {
+    return cursorRow_ == 1 && !plainPaths_ && cursorColumn_ >= 1 &&
+           cursorColumn_ + count - 1 <= textColumns_;
+  }
   // Writes one character at the text cursor and moves it on (to the next
   // row first when the cursor stands past the last column).
   void putChar(char c, TextInk colours) {

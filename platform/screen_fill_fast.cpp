@@ -29,13 +29,8 @@
 
 namespace velmora {
 
-using fill_bits::BitRange;
-using fill_bits::kRowMade;
-using fill_bits::kRowWhole;
-using fill_bits::kWordsPerRow;
-using fill_bits::PaintIfOpenFunction;
-using fill_bits::RowOf;
-using fill_bits::ViewWords;
+// The rows of bits both parts of the fast fill work on.
+using namespace fill_bits;
 
 namespace {
 
@@ -187,7 +182,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   const int viewTop = viewTop_, viewBottom = viewBottom_;
   const ViewWords words(viewLeft, viewRight, width_);
   const int firstWord = words.first, lastWord = words.last;
-  const PaintIfOpenFunction paintIfOpen = fill_bits::BestPaintIfOpen();
+  const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
 
   // Row y's open bits, made from its pixels (all the words in the viewport
   // at once) the first time the fill reaches it, and kept as they were then

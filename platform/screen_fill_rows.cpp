@@ -22,12 +22,8 @@
 
 namespace velmora {
 
-using fill_bits::BitRange;
-using fill_bits::kRowMade;
-using fill_bits::kRowWhole;
-using fill_bits::kWordsPerRow;
-using fill_bits::RowOf;
-using fill_bits::ViewWords;
+// The rows of bits both parts of the fast fill work on.
+using namespace fill_bits;
 
 namespace {
 
@@ -261,8 +257,14 @@ void FillRows(const RowsWork& work, Ink& ink) {
   const int viewTop = work.viewTop, viewBottom = work.viewBottom;
   const PaintBitsFunction paintBits = BestPaintBits();
   const RunsFunction runsWithSeeds = BestRunsWithSeeds<W>();
-  const fill_bits::PaintIfOpenFunction paintIfOpen = fill_bits::BestPaintIfOpen();
+  const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
   static constexpr std::array<uint64_t, W> kNone{};
+
+  // The bits of the viewport.
+  std::array<uint64_t, W> inView{};
+  for (int w = work.words.first; w <= work.words.last; ++w) inView[w] = ~uint64_t{0};
+  inView[work.words.first] &= work.words.firstMask;
+  inView[work.words.last] &= work.words.lastMask;
 
   // Rows to look at wait on a stack, each at most once: the newest first,
   // so that the fill follows a winding leak where it goes.
@@ -283,10 +285,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
     uint64_t* done = RowOf(filled, y);
     if (ready[y] == kRowWhole) {
 #pragma GCC unroll 16
-      for (int w = 0; w < W; ++w) done[w] = 0;
-      for (int w = work.words.first; w <= work.words.last; ++w) done[w] = ~uint64_t{0};
-      done[work.words.first] &= work.words.firstMask;
-      done[work.words.last] &= work.words.lastMask;
+      for (int w = 0; w < W; ++w) done[w] = inView[w];
       ready[y] = kRowMade;
     } else {
       const uint64_t* bits = RowOf(open, y);
@@ -312,12 +311,6 @@ void FillRows(const RowsWork& work, Ink& ink) {
     if (y < viewBottom) touch(y + 1);
     if (y > viewTop) touch(y - 1);
   };
-
-  // The bits of the viewport.
-  std::array<uint64_t, W> inView{};
-  for (int w = work.words.first; w <= work.words.last; ++w) inView[w] = ~uint64_t{0};
-  inView[work.words.first] &= work.words.firstMask;
-  inView[work.words.last] &= work.words.lastMask;
 
   const auto look = [&](int y) {
     waiting[static_cast<size_t>(y)] = false;

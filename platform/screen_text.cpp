@@ -131,8 +131,7 @@ void Screen::drawGlyph(int row, int column, unsigned char ch, TextInk colours) {
 }
 
 void Screen::putChars(const char* chars, int count, TextInk colours) {
-  if (cursorRow_ == 1 && !plainPaths_ && cursorColumn_ >= 1 &&
-      cursorColumn_ + count - 1 <= textColumns_) {
+  if (onTopRowWhole(count)) {
     // The top row without a wrap (the status line, the remaining count).
     drawLater();
     drawTopRowCells(cursorColumn_, chars, count, colours);
@@ -206,8 +205,7 @@ bool Screen::PrintNumber(int value, bool newline) {
   chars[--start] = static_cast<char>('0' + (magnitude >= 10 ? magnitude / 10 : magnitude));
   chars[--start] = value < 0 ? '-' : ' ';
   const int count = static_cast<int>(chars.size() - start);
-  if (cursorRow_ == 1 && !plainPaths_ && cursorColumn_ >= 1 &&
-      cursorColumn_ + count - 1 <= textColumns_) {
+  if (onTopRowWhole(count)) {
     // The number waits on the top row until something looks at its cells
     // or draws on them; one printed over all of a waiting one's cells
     // replaces it.
