@@ -9,6 +9,7 @@
 namespace velmora::fill_bits {
 
 constexpr int kWordsPerRow = FillScratch::kWordsPerRow;
+constexpr int kRowStride = FillScratch::kRowStride;
 // How far a row of the fill's bits is made: not yet, from its pixels, or
 // filled all across without bits.
 constexpr uint16_t kRowMade = 1;
@@ -22,7 +23,7 @@ inline uint64_t BitRange(int from, int to) {
 
 // Row y of one of the fill's arrays of bits.
 inline uint64_t* RowOf(uint64_t* bits, int y) {
-  return bits + static_cast<size_t>(y) * kWordsPerRow;
+  return bits + static_cast<size_t>(y) * kRowStride;
 }
 
 // Sets bit k of word w where pixel 64 w + k of the row is not of the
@@ -45,21 +46,24 @@ struct ViewWords {
       : first(viewLeft / 64),
         last(viewRight / 64),
         all(width / 64),
+        padded((all + 3) / 4 * 4),
         firstMask(~uint64_t{0} << (viewLeft % 64)),
         lastMask(BitRange(0, viewRight % 64)),
         openBits(BestOpenBits()) {}
   // A row's open bits from its pixels: inside the viewport and not of the
-  // border colour. The words of the row outside the viewport are closed.
+  // border colour. The words of the row outside the viewport are closed,
+  // and so are those past its width, up to a whole vector.
   void open(const uint8_t* line, uint8_t border, uint64_t* bits) const {
     openBits(line, border, bits, first, last);
     bits[first] &= firstMask;
     bits[last] &= lastMask;
     for (int w = 0; w < first; ++w) bits[w] = 0;
-    for (int w = last + 1; w < all; ++w) bits[w] = 0;
+    for (int w = last + 1; w < padded; ++w) bits[w] = 0;
   }
 
   int first, last;
-  int all;  // words across the screen's width
+  int all;     // words across the screen's width
+  int padded;  // the same rounded up to whole vectors of four
   uint64_t firstMask, lastMask;
   OpenBitsFunction openBits;
 };

@@ -195,7 +195,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
     uint64_t* bits = RowOf(open, y);
     words.open(pixels + static_cast<size_t>(y) * stride, border, bits);
     uint64_t* before = RowOf(wasOpen, y);
-    for (int w = 0; w < words.all; ++w) before[w] = bits[w];
+    for (int w = 0; w < words.padded; ++w) before[w] = bits[w];
   };
   const auto word = [&](int y, int w) __attribute__((always_inline))->uint64_t& {
     if (ready[y] == 0) makeRow(y);
@@ -294,7 +294,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
             break;
           }
           ready[y] = kRowWhole;
-          std::fill_n(RowOf(open, y), kWordsPerRow, 0);
+          std::fill_n(RowOf(open, y), kRowStride, 0);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);
         } else {

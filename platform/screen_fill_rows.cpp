@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 #include "platform/fill_bits.h"
 #include "platform/glyph_masks.h"
@@ -379,6 +380,293 @@ void FillRows(const RowsWork& work, Ink& ink) {
   }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The rows part again, for processors with AVX2: each row's W words as
+// vectors of four, in registers through a whole look. The steps are those
+// of FillRows, one for one, so the rows take the same pixels; only the
+// order of the work within a step differs. Every helper is inlined into
+// the one function that carries the AVX2 target (a lambda could not).
+template <int W>
+struct WideRow {
+  static constexpr int kVectors = (W + 3) / 4;
+  __m256i v[kVectors];
+};
+
+#define VELMORA_WIDE [[gnu::target("avx2"), gnu::always_inline]] inline
+
+template <int W>
+VELMORA_WIDE WideRow<W> LoadRow(const uint64_t* p) {
+  WideRow<W> r;
+#pragma GCC unroll 4
+  for (int i = 0; i < WideRow<W>::kVectors; ++i)
+    r.v[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(p + 4 * i));
+  return r;
+}
+
+template <int W>
+VELMORA_WIDE void StoreRow(uint64_t* p, const WideRow<W>& r) {
+#pragma GCC unroll 4
+  for (int i = 0; i < WideRow<W>::kVectors; ++i)
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 4 * i), r.v[i]);
+}
+
+// Each vector of a with the same of b, by one instruction.
+#define VELMORA_EACH(name, instruction)                                                          \
+  template <int W>                                                                               \
+  VELMORA_WIDE WideRow<W> name(const WideRow<W>& a, const WideRow<W>& b) {                       \
+    WideRow<W> r;                                                                                \
+    _Pragma("GCC unroll 4") for (int i = 0; i < WideRow<W>::kVectors; ++i) r.v[i] = instruction; \
+    return r;                                                                                    \
+  }
+VELMORA_EACH(Or, _mm256_or_si256(a.v[i], b.v[i]))
+VELMORA_EACH(And, _mm256_and_si256(a.v[i], b.v[i]))
+// a without the bits of b.
+VELMORA_EACH(Minus, _mm256_andnot_si256(b.v[i], a.v[i]))
+#undef VELMORA_EACH
+
+// Whether a and b share no bit.
+template <int W>
+VELMORA_WIDE bool Apart(const WideRow<W>& a, const WideRow<W>& b) {
+  __m256i any = _mm256_and_si256(a.v[0], b.v[0]);
+#pragma GCC unroll 4
+  for (int i = 1; i < WideRow<W>::kVectors; ++i)
+    any = _mm256_or_si256(any, _mm256_and_si256(a.v[i], b.v[i]));
+  return _mm256_testz_si256(any, any) != 0;
+}
+template <int W>
+VELMORA_WIDE bool Empty(const WideRow<W>& a) {
+  return Apart(a, a);
+}
+template <int W>
+VELMORA_WIDE bool Same(const WideRow<W>& a, const WideRow<W>& b) {
+  __m256i differ = _mm256_xor_si256(a.v[0], b.v[0]);
+#pragma GCC unroll 4
+  for (int i = 1; i < WideRow<W>::kVectors; ++i)
+    differ = _mm256_or_si256(differ, _mm256_xor_si256(a.v[i], b.v[i]));
+  return _mm256_testz_si256(differ, differ) != 0;
+}
+
+// The open bits of a row from its pixels (all W words; the caller keeps
+// those in the viewport), as OpenBitsWide makes them.
+template <int W>
+VELMORA_WIDE WideRow<W> OpenRow(const uint8_t* line, uint8_t border) {
+  const __m256i b = _mm256_set1_epi8(static_cast<char>(border));
+  alignas(32) std::array<uint64_t, 4 * WideRow<W>::kVectors> words{};
+#pragma GCC unroll 16
+  for (int w = 0; w < W; ++w) {
+    const uint8_t* p = line + 64 * w;
+    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, b)));
+    const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, b)));
+    words[static_cast<size_t>(w)] = ~(uint64_t{low} | (uint64_t{high} << 32));
+  }
+  WideRow<W> r;
+#pragma GCC unroll 4
+  for (int i = 0; i < WideRow<W>::kVectors; ++i) {
+    const auto at = static_cast<size_t>(4 * i);
+    r.v[i] =
+        _mm256_set_epi64x(static_cast<int64_t>(words[at + 3]), static_cast<int64_t>(words[at + 2]),
+                          static_cast<int64_t>(words[at + 1]), static_cast<int64_t>(words[at]));
+  }
+  return r;
+}
+
+// Word k of four set all across where bit k of the index is: the carries
+// into the words of a vector.
+constexpr std::array<std::array<uint64_t, 4>, 16> MakeWordMasks() {
+  std::array<std::array<uint64_t, 4>, 16> masks{};
+  for (size_t bits = 0; bits < 16; ++bits)
+    for (size_t k = 0; k < 4; ++k)
+      if ((bits >> k) & 1) masks[bits][k] = ~uint64_t{0};
+  return masks;
+}
+alignas(32) constexpr std::array<std::array<uint64_t, 4>, 16> kWordMasks = MakeWordMasks();
+
+// RunsWithSeeds on vectors. The carrying addition: each word's sum, then
+// the carries between words from which words overflow (generate) and
+// which are all ones (pass a carry on), as a carry-lookahead on a mask of
+// one bit a word; then each word's carry in added.
+template <int W>
+VELMORA_WIDE WideRow<W> RunsWide(const WideRow<W>& open, const WideRow<W>& seeds) {
+  constexpr int kVectors = WideRow<W>::kVectors;
+  const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<int64_t>::min());
+  const __m256i ones = _mm256_set1_epi64x(-1);
+  WideRow<W> sum;
+  unsigned generate = 0, pass = 0;
+#pragma GCC unroll 4
+  for (int i = 0; i < kVectors; ++i) {
+    sum.v[i] = _mm256_add_epi64(open.v[i], seeds.v[i]);
+    // Unsigned sum < seeds: the word overflowed.
+    const __m256i over =
+        _mm256_cmpgt_epi64(_mm256_xor_si256(seeds.v[i], sign), _mm256_xor_si256(sum.v[i], sign));
+    generate |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(over))) << (4 * i);
+    pass |= static_cast<unsigned>(
+                _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(sum.v[i], ones))))
+            << (4 * i);
+  }
+  // A word takes a carry from the word below that overflows, or that
+  // passes one on: the addition of the generated carries, one word up,
+  // runs through the passing words.
+  const unsigned carries = ((generate << 1) + pass) ^ pass;
+  WideRow<W> runs;
+  __m256i below = _mm256_setzero_si256();
+#pragma GCC unroll 4
+  for (int i = 0; i < kVectors; ++i) {
+    const __m256i carry = _mm256_load_si256(
+        reinterpret_cast<const __m256i*>(kWordMasks[(carries >> (4 * i)) & 15].data()));
+    const __m256i s = _mm256_sub_epi64(sum.v[i], carry);
+    // (The addition leaves out every seed but the lowest of a run.)
+    runs.v[i] =
+        _mm256_or_si256(_mm256_and_si256(_mm256_xor_si256(s, open.v[i]), open.v[i]), seeds.v[i]);
+  }
+  // The upward spread is all of each run when no open pixel it left lies
+  // just below one it took: each word shifted down a bit, with the lowest
+  // bit of the word above as its top one.
+#pragma GCC unroll 4
+  for (int i = 0; i < kVectors; ++i) {
+    const __m256i next = i + 1 < kVectors ? runs.v[i + 1] : _mm256_setzero_si256();
+    const __m256i above =
+        _mm256_blend_epi32(_mm256_permute4x64_epi64(runs.v[i], 0xF9),  // words 1, 2, 3, 3
+                           _mm256_permute4x64_epi64(next, 0x00), 0xC0);
+    const __m256i shifted =
+        _mm256_or_si256(_mm256_srli_epi64(runs.v[i], 1), _mm256_slli_epi64(above, 63));
+    below = _mm256_or_si256(below,
+                            _mm256_andnot_si256(runs.v[i], _mm256_and_si256(shifted, open.v[i])));
+  }
+  if (_mm256_testz_si256(below, below)) return runs;
+  // The downward spread within each word, as DownWide, then across the
+  // words' edges from the last word to the first, as RunsWithSeeds.
+  alignas(32) std::array<uint64_t, 4 * kVectors> openWords, down;
+#pragma GCC unroll 4
+  for (int i = 0; i < kVectors; ++i) {
+    __m256i d = seeds.v[i], t = open.v[i];
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 1)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 1));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 2)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 2));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 4)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 4));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 8)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 8));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 16)));
+    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 16));
+    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 32)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(down.data() + 4 * i), d);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(openWords.data() + 4 * i), open.v[i]);
+  }
+#pragma GCC unroll 16
+  for (int w = W - 2; w >= 0; --w) {
+    const auto k = static_cast<size_t>(w);
+    const int topOpen = std::countl_one(openWords[k]);
+    const uint64_t top = topOpen == 0 ? 0 : ~uint64_t{0} << (64 - topOpen);
+    down[k] |= (uint64_t{0} - (down[k + 1] & 1)) & top;
+  }
+  return Or(runs, LoadRow<W>(down.data()));
+}
+
+template <int W, typename Ink>
+[[gnu::target("avx2")]] void FillRowsWide(const RowsWork& work, Ink& ink) {
+  using Row = WideRow<W>;
+  uint64_t* const open = work.open;
+  uint64_t* const filled = work.filled;
+  uint16_t* const ready = work.ready;
+  const int viewTop = work.viewTop, viewBottom = work.viewBottom;
+  const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
+  alignas(32) static constexpr std::array<uint64_t, kRowStride> kNone{};
+
+  // The bits of the viewport.
+  alignas(32) std::array<uint64_t, kRowStride> inViewWords{};
+  for (int w = work.words.first; w <= work.words.last; ++w) inViewWords[w] = ~uint64_t{0};
+  inViewWords[work.words.first] &= work.words.firstMask;
+  inViewWords[work.words.last] &= work.words.lastMask;
+  const Row inView = LoadRow<W>(inViewWords.data());
+  const Row none = LoadRow<W>(kNone.data());
+
+  // The stack of rows to look at, as FillRows keeps it.
+  std::array<bool, FillScratch::kHeight> waiting{}, toPaint{};
+  std::array<int16_t, FillScratch::kHeight> stack;
+  int stacked = 0;
+  const auto wait = [&](int y) {
+    if (waiting[static_cast<size_t>(y)]) return;
+    waiting[static_cast<size_t>(y)] = true;
+    stack[static_cast<size_t>(stacked++)] = static_cast<int16_t>(y);
+  };
+  for (int y = work.rowsFrom; y <= work.rowsTo; ++y) {
+    if (ready[y] == 0) continue;
+    uint64_t* done = RowOf(filled, y);
+    if (ready[y] == kRowWhole) {
+      StoreRow<W>(done, inView);
+      ready[y] = kRowMade;
+    } else {
+      StoreRow<W>(done, Minus(LoadRow<W>(done), LoadRow<W>(RowOf(open, y))));
+    }
+    if (y > viewTop) wait(y - 1);
+    if (y < viewBottom) wait(y + 1);
+  }
+  int paintFrom = viewBottom + 1, paintTo = viewTop - 1;
+
+  while (stacked > 0) {
+    const int y = stack[static_cast<size_t>(--stacked)];
+    waiting[static_cast<size_t>(y)] = false;
+    const uint64_t* above = y > viewTop && ready[y - 1] != 0 ? RowOf(filled, y - 1) : kNone.data();
+    const uint64_t* below =
+        y < viewBottom && ready[y + 1] != 0 ? RowOf(filled, y + 1) : kNone.data();
+    const Row beside = Or(LoadRow<W>(above), LoadRow<W>(below));
+    if (Empty(beside)) continue;
+    uint64_t* bitsAt = RowOf(open, y);
+    uint64_t* doneAt = RowOf(filled, y);
+    const bool fresh = ready[y] == 0;
+    ready[y] = kRowMade;
+    Row took;
+    if (fresh && Same(beside, inView) &&
+        paintIfOpen(work.pixels + static_cast<size_t>(y) * work.stride, work.viewLeft,
+                    work.viewRight, work.border, ink.pattern != nullptr ? ink.wideRow(y) : nullptr,
+                    ink.colour)) {
+      // First reached now, beside a row filled all across, and without a
+      // border pixel in view: painted at once, without its bits.
+      StoreRow<W>(bitsAt, none);
+      StoreRow<W>(doneAt, inView);
+      took = inView;
+    } else {
+      Row bits, done;
+      if (fresh) {
+        bits = And(OpenRow<W>(work.pixels + static_cast<size_t>(y) * work.stride, work.border),
+                   inView);
+        done = none;
+        StoreRow<W>(bitsAt, bits);
+        StoreRow<W>(doneAt, done);
+      } else {
+        bits = LoadRow<W>(bitsAt);
+        done = LoadRow<W>(doneAt);
+      }
+      const Row seeds = And(beside, bits);
+      if (Empty(seeds)) continue;
+      took = RunsWide<W>(bits, seeds);
+      StoreRow<W>(bitsAt, Minus(bits, took));
+      StoreRow<W>(doneAt, Or(done, took));
+      toPaint[static_cast<size_t>(y)] = true;
+      paintFrom = std::min(paintFrom, y);
+      paintTo = std::max(paintTo, y);
+    }
+    // A row beside is looked at again only if the pixels this one took
+    // touch one of its open pixels (a row not made yet may have any).
+    if (y < viewBottom && (ready[y + 1] == 0 || !Apart(took, LoadRow<W>(RowOf(open, y + 1)))))
+      wait(y + 1);
+    if (y > viewTop && (ready[y - 1] == 0 || !Apart(took, LoadRow<W>(RowOf(open, y - 1)))))
+      wait(y - 1);
+  }
+  for (int y = paintFrom; y <= paintTo; ++y) {
+    if (!toPaint[static_cast<size_t>(y)]) continue;
+    PaintBitsWide(work.pixels + static_cast<size_t>(y) * work.stride,
+                  ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, RowOf(filled, y),
+                  W);
+  }
+}
+
+#undef VELMORA_WIDE
+#endif
+
 }  // namespace
 
 // The rest of the area a row at a time. Each row's filled pixels are
@@ -407,6 +695,16 @@ void Screen::fillByRows(FillInk& ink, uint8_t border, int rowsFrom, int rowsTo) 
                       words};
   // The modes are 320 and 640 pixels wide.
   static_assert(kWordsPerRow == 10);
+#if defined(__GNUC__) && defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) {
+    if (words.all == kWordsPerRow) {
+      FillRowsWide<kWordsPerRow>(work, ink);
+    } else {
+      FillRowsWide<kWordsPerRow / 2>(work, ink);
+    }
+    return;
+  }
+#endif
   if (words.all == kWordsPerRow) {
     FillRows<kWordsPerRow>(work, ink);
   } else {
