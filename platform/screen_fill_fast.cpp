@@ -294,7 +294,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
             break;
           }
           ready[y] = kRowWhole;
-          std::fill_n(RowOf(open, y), kRowStride, 0);
+          std::fill_n(RowOf(open, y), kWordsPerRow, 0);
         } else if (sameRun(y, span.left, span.right)) {
           paintRun(y, span.left, span.right);
         } else {

@@ -596,6 +596,9 @@ template <int W, typename Ink>
     if (ready[y] == 0) continue;
     uint64_t* done = RowOf(filled, y);
     if (ready[y] == kRowWhole) {
+      // The span part closes a whole row's words across the screen's
+      // width; its words past that are closed here.
+      StoreRow<W>(RowOf(open, y), none);
       StoreRow<W>(done, inView);
       ready[y] = kRowMade;
     } else {
