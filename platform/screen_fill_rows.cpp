@@ -565,6 +565,30 @@ VELMORA_WIDE WideRow<W> RunsWide(const WideRow<W>& open, const WideRow<W>& seeds
   return Or(runs, LoadRow<W>(down.data()));
 }
 
+// PaintBitsWide for a row of W words, every half word blended whatever
+// its bits: a branch on them would often guess wrong.
+template <int W>
+VELMORA_WIDE void PaintRow(uint8_t* line, const uint8_t* inkRow, uint8_t colour,
+                           const uint64_t* bits) {
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i bit = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201));
+  const __m256i solid = _mm256_set1_epi8(static_cast<char>(colour));
+#pragma GCC unroll 32
+  for (int half = 0; half < 2 * W; ++half) {
+    const int x = 32 * half;
+    auto* out = reinterpret_cast<__m256i*>(line + x);
+    const __m256i ink = inkRow == nullptr
+                            ? solid
+                            : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inkRow + x));
+    const auto set = static_cast<uint32_t>(bits[half / 2] >> (32 * (half % 2)));
+    const __m256i spreadBits =
+        _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(set)), spread);
+    const __m256i mask = _mm256_cmpeq_epi8(_mm256_and_si256(spreadBits, bit), bit);
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), ink, mask));
+  }
+}
+
 template <int W, typename Ink>
 [[gnu::target("avx2")]] void FillRowsWide(const RowsWork& work, Ink& ink) {
   using Row = WideRow<W>;
@@ -659,11 +683,11 @@ template <int W, typename Ink>
     if (y > viewTop && (ready[y - 1] == 0 || !Apart(took, LoadRow<W>(RowOf(open, y - 1)))))
       wait(y - 1);
   }
+  // Each row that took runs painted once, at the end, as FillRows does.
   for (int y = paintFrom; y <= paintTo; ++y) {
     if (!toPaint[static_cast<size_t>(y)]) continue;
-    PaintBitsWide(work.pixels + static_cast<size_t>(y) * work.stride,
-                  ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, RowOf(filled, y),
-                  W);
+    PaintRow<W>(work.pixels + static_cast<size_t>(y) * work.stride,
+                ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, RowOf(filled, y));
   }
 }
 
