@@ -628,8 +628,18 @@ template <int W, typename Ink>
     } else {
       StoreRow<W>(done, Minus(LoadRow<W>(done), LoadRow<W>(RowOf(open, y))));
     }
-    if (y > viewTop) wait(y - 1);
-    if (y < viewBottom) wait(y + 1);
+  }
+  // The rows to look at first: those beside them that their filled
+  // pixels touch, by the test each look makes after it. A row they do not
+  // touch has nothing to take until a row beside it takes more, and that
+  // row then puts it on the stack.
+  for (int y = work.rowsFrom; y <= work.rowsTo; ++y) {
+    if (ready[y] == 0) continue;
+    const Row done = LoadRow<W>(RowOf(filled, y));
+    if (y > viewTop && (ready[y - 1] == 0 || !Apart(done, LoadRow<W>(RowOf(open, y - 1)))))
+      wait(y - 1);
+    if (y < viewBottom && (ready[y + 1] == 0 || !Apart(done, LoadRow<W>(RowOf(open, y + 1)))))
+      wait(y + 1);
   }
   int paintFrom = viewBottom + 1, paintTo = viewTop - 1;
 
