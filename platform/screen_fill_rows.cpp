@@ -535,12 +535,37 @@ VELMORA_WIDE WideRow<W> RunsWide(const WideRow<W>& open, const WideRow<W>& seeds
                             _mm256_andnot_si256(runs.v[i], _mm256_and_si256(shifted, open.v[i])));
   }
   if (_mm256_testz_si256(below, below)) return runs;
-  // The downward spread within each word, as DownWide, then across the
-  // words' edges from the last word to the first, as RunsWithSeeds.
-  alignas(32) std::array<uint64_t, 4 * kVectors> openWords, down;
+  // The downward spread. A seeded run that reaches the lowest bit of a
+  // word goes on down through the open top bits of the word below: seeded
+  // there at the top bit first. A word's seeds reach its lowest bit when
+  // one lies among its lowest open bits (all of them in a word all open,
+  // which then passes a top seed on down). With those, the spread within
+  // each word by doubling shifts, as DownWide, takes every pixel the
+  // scalar fix-up across the words' edges takes.
+  const __m256i one = _mm256_set1_epi64x(1);
+  const __m256i topBit = _mm256_set1_epi64x(std::numeric_limits<int64_t>::min());
+  unsigned reach = 0, full = 0;
 #pragma GCC unroll 4
   for (int i = 0; i < kVectors; ++i) {
-    __m256i d = seeds.v[i], t = open.v[i];
+    const __m256i o = open.v[i];
+    const __m256i lowest = _mm256_and_si256(o, _mm256_xor_si256(o, _mm256_add_epi64(o, one)));
+    const __m256i none =
+        _mm256_cmpeq_epi64(_mm256_and_si256(lowest, seeds.v[i]), _mm256_setzero_si256());
+    reach |= (~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(none))) & 15u)
+             << (4 * i);
+    full |=
+        static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(o, ones))))
+        << (4 * i);
+  }
+  unsigned fromAbove = reach >> 1;
+  for (unsigned more; (more = ((fromAbove & full) >> 1) & ~fromAbove) != 0;) fromAbove |= more;
+#pragma GCC unroll 4
+  for (int i = 0; i < kVectors; ++i) {
+    const __m256i from = _mm256_load_si256(
+        reinterpret_cast<const __m256i*>(kWordMasks[(fromAbove >> (4 * i)) & 15].data()));
+    __m256i d =
+        _mm256_or_si256(seeds.v[i], _mm256_and_si256(_mm256_and_si256(from, topBit), open.v[i]));
+    __m256i t = open.v[i];
     d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 1)));
     t = _mm256_and_si256(t, _mm256_srli_epi64(t, 1));
     d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 2)));
@@ -552,17 +577,9 @@ VELMORA_WIDE WideRow<W> RunsWide(const WideRow<W>& open, const WideRow<W>& seeds
     d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 16)));
     t = _mm256_and_si256(t, _mm256_srli_epi64(t, 16));
     d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 32)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(down.data() + 4 * i), d);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(openWords.data() + 4 * i), open.v[i]);
+    runs.v[i] = _mm256_or_si256(runs.v[i], d);
   }
-#pragma GCC unroll 16
-  for (int w = W - 2; w >= 0; --w) {
-    const auto k = static_cast<size_t>(w);
-    const int topOpen = std::countl_one(openWords[k]);
-    const uint64_t top = topOpen == 0 ? 0 : ~uint64_t{0} << (64 - topOpen);
-    down[k] |= (uint64_t{0} - (down[k + 1] & 1)) & top;
-  }
-  return Or(runs, LoadRow<W>(down.data()));
+  return runs;
 }
 
 // PaintBitsWide for a row of W words, every half word blended whatever
