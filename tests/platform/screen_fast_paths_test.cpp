@@ -340,6 +340,63 @@ TEST(ScreenFastPaths, FillsAlongWindingCorridors) {
   }
 }
 
+// Fills down a stack of corridors each one row high and the screen wide,
+// every one entered through a single gap in the wall above it: at the
+// left or right end, at either side of a word's edge, in the middle. Each
+// corridor is one run taken from the one pixel below its gap, so the fill
+// must carry it across whole open words in both directions; a comb of
+// short runs above hands the fill to its row-at-a-time part first.
+TEST(ScreenFastPaths, FillsAlongCorridorsEnteredAtOnePixel) {
+  struct Gaps {
+    const char* name;
+    std::vector<int> at;  // a gap of -n is n pixels short of the right edge
+  };
+  const Gaps gapSets[] = {
+      {"right end", {-1, -1, -1}},
+      {"left end", {0, 0, 0}},
+      {"word edges", {63, 64, 127, 128, 191, 192, 255, 256}},
+      {"mixed", {-1, 0, -65, 100, -64, 5, 300, 0, -2}},
+  };
+  struct View {
+    const char* name;
+    int left, right;  // a right of -n is n pixels short of the edge
+  };
+  const View views[] = {{"whole screen", 0, -1}, {"unaligned", 37, -70}};
+  for (const int mode : {1, 2, 7}) {
+    for (const Gaps& gaps : gapSets) {
+      for (const View& view : views) {
+        for (const bool tile : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << gaps.name << ", "
+                                          << view.name << (tile ? ", tile" : ", flood"));
+          TwinScreens twins(mode);
+          const int w = twins.fast().width();
+          const auto edge = [w](int x) { return x < 0 ? w + x : x; };
+          const int left = edge(view.left), right = edge(view.right);
+          twins.both([w](Screen& s) { return s.SetLogicalWindow(0, 0, w - 1, 199); });
+          for (int x = 2; x < w; x += 3)
+            twins.both([x](Screen& s) { return s.DrawLine(x, 0, x, 40, 2); });
+          int y = 50;
+          for (int round = 0; round < 3; ++round) {
+            for (const int at : gaps.at) {
+              const int gap = std::clamp(edge(at), left, right);
+              twins.both([&](Screen& s) { return s.DrawLine(0, y, w - 1, y, 2); });
+              twins.both([&](Screen& s) { return s.SetPixel(gap, y, 0); });
+              y += 2;
+            }
+          }
+          twins.both([&](Screen& s) { return s.DrawLine(0, y, w - 1, y, 2); });
+          twins.both([&](Screen& s) { return s.SetViewport(left, 0, right, 199); });
+          const int seed = (left - 1) % 3 == 0 ? left + 2 : left + 1;  // between teeth
+          twins.both([&](Screen& s) {
+            return tile ? s.TileFill(seed, 20, "\x5A\xA5\x3C", 2) : s.FloodFill(seed, 20, 1, 2);
+          });
+          ASSERT_TRUE(twins.same());
+        }
+      }
+    }
+  }
+}
+
 // As a replay goes: the remaining count on the top row before every call,
 // so that a cell left as it was must really still show its character.
 TEST(ScreenFastPaths, RemainingCountBetweenCalls) {
