@@ -12,12 +12,14 @@ namespace velmora {
 struct FillScratch {
   static constexpr int kMaxWidth = 640;
   static constexpr int kHeight = 200;
-  // One bit per pixel, row after row, 64 pixels a word. Each row takes
-  // whole vectors of four words (the words past its width stay zero), so
-  // that the fast fill can work a row four words at a time.
+  // One bit per pixel, row after row, 64 pixels a word.
   static constexpr int kWordsPerRow = kMaxWidth / 64;
+  static constexpr int kWords = kWordsPerRow * kHeight;
+  // The fast fill's rows of bits take whole vectors of four words each
+  // (the words past a row's width stay zero), so that it can work a row
+  // four words at a time.
   static constexpr int kRowStride = (kWordsPerRow + 3) / 4 * 4;
-  static constexpr int kWords = kRowStride * kHeight;
+  static constexpr int kRowWords = kRowStride * kHeight;
 
   // A run of a row waiting for its neighbour rows to be looked at.
   struct Span {
@@ -27,12 +29,15 @@ struct FillScratch {
   // width of them, and each is pushed once.
   static constexpr int kMaxSpans = kMaxWidth * kHeight / 2;
 
-  alignas(64) std::array<uint64_t, kWords> bits;
-  // The fast fill's other bits, the same layout: the open bits of each row
-  // as they were made, then, when it fills a row at a time, the filled ones.
-  alignas(64) std::array<uint64_t, kWords> filled;
+  // The plain fill's pixels seen.
+  std::array<uint64_t, kWords> bits;
+  // The fast fill's open bits of each row.
+  alignas(64) std::array<uint64_t, kRowWords> open;
+  // Its other bits, the same layout: the open bits of each row as they
+  // were made, then, when it fills a row at a time, the filled ones.
+  alignas(64) std::array<uint64_t, kRowWords> filled;
   std::array<Span, kMaxSpans> spans;
-  // Which rows of `bits` the fast fill has set up in this fill.
+  // Which rows of `open` the fast fill has set up in this fill.
   std::array<uint16_t, kHeight> rowsReady;
   // A tile's pattern rows, each repeated across the whole width.
   static constexpr int kMaxTileRows = 64;

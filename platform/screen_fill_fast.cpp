@@ -171,7 +171,7 @@ void Screen::FillInk::paint(uint8_t* row, int y, int left, int right) {
 
 void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   FillScratch& scratch = fillScratch_.get();
-  uint64_t* const open = scratch.bits.data();
+  uint64_t* const open = scratch.open.data();
   uint64_t* const wasOpen = scratch.filled.data();
   FillScratch::Span* const spans = scratch.spans.data();
   uint16_t* const ready = scratch.rowsReady.data();

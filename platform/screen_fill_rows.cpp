@@ -734,7 +734,7 @@ template <int W, typename Ink>
 void Screen::fillByRows(FillInk& ink, uint8_t border, int rowsFrom, int rowsTo) {
   FillScratch& scratch = fillScratch_.get();
   const ViewWords words(viewLeft_, viewRight_, width_);
-  const RowsWork work{scratch.bits.data(),
+  const RowsWork work{scratch.open.data(),
                       scratch.filled.data(),
                       scratch.rowsReady.data(),
                       pixels_.data(),
