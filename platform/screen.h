@@ -275,8 +275,8 @@ class Screen {
   template <typename Low>
   void walkByCarry(uint8_t* at, Low low, Low add, int64_t count, bool xMajor, int64_t sn,
                    uint8_t colour) const;
-  bool walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, int64_t dm, int64_t dn,
-                int64_t sn, uint8_t colour);
+  bool walkRuns(uint8_t* at, int64_t row, int64_t rows, int64_t error, int64_t count, int64_t dm,
+                int64_t dn, int64_t sn, uint8_t colour);
   // A line between whole logical points drawn through the exact maps, when
   // they apply and both ends map near the screen; false (nothing drawn)
   // otherwise.
