@@ -346,7 +346,10 @@ class Screen {
     uint8_t ink = 0;
     uint8_t paper = 0;
   };
-  TextInk textInk() const;
+  TextInk textInk() const {
+    if (graphics()) return {clampColour(textColour()), 0};
+    return {static_cast<uint8_t>(foreground_ & 15), static_cast<uint8_t>(background_ & 15)};
+  }
   // One character into its cell; on the top row only when the cell does
   // not show it already (see memoKey).
   void putGlyph(int row, int column, unsigned char ch, TextInk colours);

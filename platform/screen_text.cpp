@@ -85,11 +85,6 @@ void Format(std::string_view format, std::initializer_list<int> values, Put put)
 
 }  // namespace
 
-Screen::TextInk Screen::textInk() const {
-  if (graphics()) return {clampColour(textColour()), 0};
-  return {static_cast<uint8_t>(foreground_ & 15), static_cast<uint8_t>(background_ & 15)};
-}
-
 void Screen::putGlyph(int row, int column, unsigned char ch, TextInk colours) {
   const int left = (column - 1) * kCellPixels;
   if (row < 1 || row > kTextRows || column < 1 || left + kCellPixels > width_) return;
