@@ -273,6 +273,9 @@ class Screen {
   // The same pixels as drawPixelLine without a style: the visible stretch
   // is worked out first, then walked with no clipping per pixel.
   void drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
+  // Its shortcut for a line wholly in the viewport; false (nothing
+  // drawn) for any other.
+  bool drawLineInView(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
   // Its walks of a line that is neither straight nor diagonal, in the
   // screen's width: pixel by pixel, or row by row for an x-major line
   // (false when that does not apply). See drawPixelLineFast.

@@ -282,8 +282,9 @@ uint8_t* MiddleRuns(uint8_t* at, int64_t rowStep, uint32_t low, uint32_t add, in
 // run of `run` pixels at `at`; the last run ends `count` pixels to the
 // right of `at`. Every run but the first and the last is q or q + 1
 // pixels; those two are at most q + 1.
-void WalkRuns(uint8_t* at, int64_t rowStep, uint32_t low, uint32_t add, int64_t run, int64_t q,
-              int64_t rows, int64_t count, uint8_t colour) {
+[[gnu::always_inline]] inline void WalkRuns(uint8_t* at, int64_t rowStep, uint32_t low,
+                                            uint32_t add, int64_t run, int64_t q, int64_t rows,
+                                            int64_t count, uint8_t colour) {
   const uint64_t fill = colour * 0x0101010101010101u;
   // A run of any length: up to eight pixels, one read, blend and write of
   // the eight bytes from its start, the bytes past it written back as they
@@ -372,6 +373,69 @@ bool Screen::walkRuns(uint8_t* at, int64_t row, int64_t rows, int64_t error, int
   return true;
 }
 
+bool Screen::drawLineInView(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+  // A line wholly in the viewport, the usual one, drawn as
+  // drawPixelLineFast would draw it from end to end (offsets 0 to dm, the
+  // error dm at the start) with none of the clipping's work. In view, dm
+  // is below 640 and dn below 200, so the reciprocals apply and every
+  // product the walks rely on stays below 2^32.
+  if (std::min(x1, x2) < viewLeft_ || std::max(x1, x2) > viewRight_ ||
+      std::min(y1, y2) < viewTop_ || std::max(y1, y2) > viewBottom_)
+    return false;
+  const int64_t width = width_;
+  if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
+    if (x1 > x2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int64_t dm = x2 - x1, dn = std::abs(y2 - y1), sn = y2 < y1 ? -1 : 1;
+    uint8_t* const at = pixels_.data() + y1 * width + x1;
+    if (dn == 0) {
+      std::memset(at, colour, static_cast<size_t>(dm + 1));
+      return true;
+    }
+    if (dn == dm) {
+      const int64_t step = 1 + sn * width;
+      for (int64_t j = 0; j <= dm; ++j) at[j * step] = colour;
+      return true;
+    }
+    // The runs read eight bytes from their starts (see walkRuns).
+    if ((std::max(y1, y2) + 1) * width + 8 > static_cast<int64_t>(pixels_.size())) return false;
+    const uint32_t c = kReciprocal[dn];
+    const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
+    const auto divide = [c](int64_t v) {
+      return static_cast<int64_t>((static_cast<uint64_t>(v) * c) >> 32);
+    };
+    const int64_t h = dm - 1;  // 2dm - error - 1 with the error dm
+    const int64_t first = divide(h);
+    const int64_t q = divide(twoDm);
+    const auto r = static_cast<uint32_t>(h - first * twoDn);
+    const auto rest = static_cast<uint32_t>(twoDm - q * twoDn);
+    WalkRuns(at, sn * width, c * r, c * rest, first + 1, q, dn + 1, dm + 1, colour);
+    return true;
+  }
+  if (y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int64_t dm = y2 - y1, dn = std::abs(x2 - x1), sn = x2 < x1 ? -1 : 1;
+  uint8_t* const at = pixels_.data() + y1 * width + x1;
+  // dn < dm here; dn = 0 is a vertical line, which never carries.
+  const uint32_t c = kReciprocal[dm];
+  const uint32_t low = c * static_cast<uint32_t>(dm), add = c * static_cast<uint32_t>(2 * dn);
+  const auto walk = [&](auto right, auto left) {
+    if (sn > 0)
+      right(at, low, add, dm + 1, colour);
+    else
+      left(at, low, add, dm + 1, colour);
+  };
+  if (width == kMaxWidth)
+    walk(WalkByCarry<kMaxWidth, 1, uint32_t>, WalkByCarry<kMaxWidth, -1, uint32_t>);
+  else
+    walk(WalkByCarry<kMaxWidth / 2, 1, uint32_t>, WalkByCarry<kMaxWidth / 2, -1, uint32_t>);
+  return true;
+}
+
 void Screen::drawRealLine(long double x1, long double y1, long double x2, long double y2,
                           uint8_t colour, const uint16_t* style, int& bit) {
   x1 = std::clamp(x1, -kRealLimit, kRealLimit);
@@ -442,7 +506,8 @@ bool Screen::lineThroughExactMaps(int64_t x1, int64_t y1, int64_t x2, int64_t y2
   const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
   if (!near(ix1) || !near(iy1) || !near(ix2) || !near(iy2)) return false;
   touchedFromRow(std::min(iy1, iy2), std::min(ix1, ix2), std::max(ix1, ix2));
-  drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
+  const uint8_t ink = clampColour(colour);
+  if (!drawLineInView(ix1, iy1, ix2, iy2, ink)) drawPixelLineFast(ix1, iy1, ix2, iy2, ink);
   return true;
 }
 
