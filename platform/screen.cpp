@@ -177,16 +177,6 @@ void Screen::updatePalette() {
   }
 }
 
-int Screen::textColour() const {
-  switch (mode_) {
-    case 0:
-    case 7:
-      return foreground_ & 15;
-    default:
-      return topColour_;
-  }
-}
-
 // --- viewport and logical window --------------------------------------------
 
 bool Screen::SetViewport(int x1, int y1, int x2, int y2) {

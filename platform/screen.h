@@ -158,7 +158,10 @@ class Screen {
   // foreground).
   int defaultColour() const { return defaultColour_; }
   // The colour number text is written in.
-  int textColour() const;
+  int textColour() const {
+    // The text modes' foreground; the top colour in the graphics modes.
+    return mode_ == 0 || mode_ == 7 ? foreground_ & 15 : topColour_;
+  }
   // Physical pixel value (palette index), or -1 off the screen.
   int pixel(int px, int py) const;
   // Logical to physical pixel, as the window maps it (not clipped).
@@ -243,11 +246,12 @@ class Screen {
   // A logical coordinate as a whole number the exact maps take (|v| up to
   // 2^20); false for anything else, NaN included.
   static bool WholeCoordinate(double v, int64_t& whole) {
-    if (!(v >= -kWholeLimit && v <= kWholeLimit)) return false;
+    if (!(v >= -static_cast<double>(kWholeLimit) && v <= static_cast<double>(kWholeLimit)))
+      return false;
     whole = static_cast<int64_t>(v);
     return static_cast<double>(whole) == v;
   }
-  static constexpr double kWholeLimit = 1 << 20;
+  static constexpr int64_t kWholeLimit = int64_t{1} << 20;
   // Both coordinates through the exact maps; false when they do not apply.
   [[gnu::always_inline]] bool exactPoint(double x, double y, int64_t& px, int64_t& py) const {
     int64_t wx, wy;
@@ -269,14 +273,17 @@ class Screen {
   // The same pixels as drawPixelLine without a style: the visible stretch
   // is worked out first, then walked with no clipping per pixel.
   void drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
+  // Its shortcut for a line wholly in the viewport; false (nothing
+  // drawn) for any other.
+  bool drawLineInView(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
   // Its walks of a line that is neither straight nor diagonal, in the
   // screen's width: pixel by pixel, or row by row for an x-major line
   // (false when that does not apply). See drawPixelLineFast.
   template <typename Low>
   void walkByCarry(uint8_t* at, Low low, Low add, int64_t count, bool xMajor, int64_t sn,
                    uint8_t colour) const;
-  bool walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, int64_t dm, int64_t dn,
-                int64_t sn, uint8_t colour);
+  bool walkRuns(uint8_t* at, int64_t row, int64_t rows, int64_t error, int64_t count, int64_t dm,
+                int64_t dn, int64_t sn, uint8_t colour);
   // A line between whole logical points drawn through the exact maps, when
   // they apply and both ends map near the screen; false (nothing drawn)
   // otherwise.
@@ -342,7 +349,10 @@ class Screen {
     uint8_t ink = 0;
     uint8_t paper = 0;
   };
-  TextInk textInk() const;
+  TextInk textInk() const {
+    if (graphics()) return {clampColour(textColour()), 0};
+    return {static_cast<uint8_t>(foreground_ & 15), static_cast<uint8_t>(background_ & 15)};
+  }
   // One character into its cell; on the top row only when the cell does
   // not show it already (see memoKey).
   void putGlyph(int row, int column, unsigned char ch, TextInk colours);
@@ -399,18 +409,15 @@ class Screen {
   // before then replaces it, never seen. Every service that writes the
   // top row says so first (the touched calls), and every reader of the
   // pixels draws it first; a clear of the screen drops it.
+  // It is kept as its value: a number replaced before anyone looks is
+  // never even written out in digits.
   struct LaterText {
     int column = 1;
-    int count = 0;  // 0: nothing waits
-    std::array<char, 14> chars{};
+    int count = 0;  // its cells; 0: nothing waits
+    int value = 0;
     TextInk colours;
   };
-  void drawLater() {
-    if (later_.count == 0) return;
-    const int count = later_.count;
-    later_.count = 0;
-    drawTopRowCells(later_.column, later_.chars.data(), count, later_.colours);
-  }
+  void drawLater();
   // Characters into the top row's cells from `column`, each cell drawn
   // only when it does not show its character already.
   void drawTopRowCells(int column, const char* chars, int count, TextInk colours);

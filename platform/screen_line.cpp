@@ -181,7 +181,12 @@ void Screen::drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, u
   // and with dn < dm c 2dn is below 2^B, so a pixel takes a minor step
   // exactly when adding c 2dn to the low part carries. No compare waits on
   // the pixel before.
-  if (xMajor && walkRuns(at, n, error, count, dm, dn, sn, colour)) return;
+  // The rows of an x-major line: all dn + 1 when it is wholly in view, or
+  // those from its first drawn pixel to its last, f(kLast) - f(kFirst) + 1.
+  if (xMajor) {
+    const int64_t rows = wholly ? dn + 1 : (error + (count - 1) * twoDn) / twoDm + 1;
+    if (walkRuns(at, n, rows, error, count, dm, dn, sn, colour)) return;
+  }
   if (dm < kReciprocals && top * twoDm < (int64_t{1} << 32)) {
     const uint32_t c = kReciprocal[dm];
     walkByCarry(at, c * static_cast<uint32_t>(error), c * static_cast<uint32_t>(twoDn), count,
@@ -252,48 +257,77 @@ constexpr uint64_t kLowBytes[9] = {0,           0xff,         0xffff,         0x
                                    0xffffffff,  0xffffffffff, 0xffffffffffff, 0xffffffffffffff,
                                    ~uint64_t{0}};
 
-// The runs of an x-major line, one a row, rowStep apart, from the run of
-// `run` pixels at `at`. A run of up to eight pixels is one read, blend and
-// write of the eight bytes from its start: the bytes past it are written
-// back as they were read. Longer runs are written eight bytes at a time,
-// the last eight ending at the run's end.
-void WalkRuns(uint8_t* at, int64_t rowStep, uint32_t low, uint32_t add, int64_t run, int64_t q,
-              int64_t count, uint8_t colour) {
-  const uint64_t fill = colour * 0x0101010101010101u;
-  const auto blend = [fill](uint8_t* from, int64_t pixels) {
-    uint64_t word;
-    std::memcpy(&word, from, 8);
-    word ^= (word ^ fill) & kLowBytes[pixels];
-    std::memcpy(from, &word, 8);
-  };
-  // Pixel `done` of the line is in the row that starts at `row`, at column
-  // `done`: the row moves by a whole row a run, so that no step waits on
-  // two adds.
-  const auto walk = [&](auto&& put) {
-    uint8_t* row = at;
-    int64_t done = 0;
-    while (done + run < count) {
-      put(row + done, run);
-      done += run;
-      row += rowStep;
-      run = q + __builtin_add_overflow(low, add, &low);
-    }
-    put(row + done, count - done);
-  };
-  // Every run is at most q + 1 pixels (the first and the last may be
-  // fewer): below 8, one blend each.
-  if (q < 8) {
-    walk(blend);
-    return;
+// The middle runs of an x-major line, `runs` of them from `at`, each q or
+// q + 1 pixels with S <= q and q + 1 <= 2S: two stores of S bytes each,
+// one from the run's start and one ending at its end, which meet or
+// overlap. Nothing is read, so no run waits for the screen's bytes to
+// arrive. The next run starts a row down and a run to the right, q + 1
+// when adding `add` to `low` carries; its start less a row and S is where
+// the last store of the run before goes.
+template <size_t S>
+uint8_t* MiddleRuns(uint8_t* at, int64_t rowStep, uint32_t low, uint32_t add, int64_t q,
+                    int64_t runs, uint64_t fill) {
+  auto p = reinterpret_cast<uintptr_t>(at);
+  const uintptr_t step = static_cast<uintptr_t>(rowStep + q);
+  const uintptr_t back = static_cast<uintptr_t>(-rowStep - static_cast<int64_t>(S));
+  for (; runs > 0; --runs) {
+    std::memcpy(reinterpret_cast<uint8_t*>(p), &fill, S);
+    p += step + __builtin_add_overflow(low, add, &low);
+    std::memcpy(reinterpret_cast<uint8_t*>(p + back), &fill, S);
   }
-  walk([&](uint8_t* from, int64_t pixels) {
+  return reinterpret_cast<uint8_t*>(p);
+}
+
+// The runs of an x-major line over `rows` rows, rowStep apart, from the
+// run of `run` pixels at `at`; the last run ends `count` pixels to the
+// right of `at`. Every run but the first and the last is q or q + 1
+// pixels; those two are at most q + 1.
+[[gnu::always_inline]] inline void WalkRuns(uint8_t* at, int64_t rowStep, uint32_t low,
+                                            uint32_t add, int64_t run, int64_t q, int64_t rows,
+                                            int64_t count, uint8_t colour) {
+  const uint64_t fill = colour * 0x0101010101010101u;
+  // A run of any length: up to eight pixels, one read, blend and write of
+  // the eight bytes from its start, the bytes past it written back as they
+  // were read; longer, eight bytes at a time, the last eight ending at the
+  // run's end.
+  const auto put = [fill](uint8_t* from, int64_t pixels) {
     if (pixels <= 8) {
-      blend(from, pixels);
+      uint64_t word;
+      std::memcpy(&word, from, 8);
+      word ^= (word ^ fill) & kLowBytes[pixels];
+      std::memcpy(from, &word, 8);
       return;
     }
     for (int64_t i = 0; i + 8 < pixels; i += 8) std::memcpy(from + i, &fill, 8);
     std::memcpy(from + pixels - 8, &fill, 8);
-  });
+  };
+  if (rows == 1) {
+    put(at, count);
+    return;
+  }
+  // One past the line's last pixel, in its last row.
+  uint8_t* const end = at + count + (rows - 1) * rowStep;
+  // The first run; the carry that sets the length of the second is left
+  // to the middle runs, which take it as they step.
+  put(at, run);
+  at += rowStep + run;
+  const int64_t middle = rows - 2;
+  if (q == 1) {
+    at = MiddleRuns<1>(at, rowStep, low, add, q, middle, fill);
+  } else if (q < 4) {
+    at = MiddleRuns<2>(at, rowStep, low, add, q, middle, fill);
+  } else if (q < 8) {
+    at = MiddleRuns<4>(at, rowStep, low, add, q, middle, fill);
+  } else if (q < 16) {
+    at = MiddleRuns<8>(at, rowStep, low, add, q, middle, fill);
+  } else {
+    for (int64_t left = middle; left > 0; --left) {
+      run = q + __builtin_add_overflow(low, add, &low);
+      put(at, run);
+      at += rowStep + run;
+    }
+  }
+  put(at, end - at);
 }
 
 }  // namespace
@@ -307,11 +341,11 @@ void Screen::walkByCarry(uint8_t* at, Low low, Low add, int64_t count, bool xMaj
     WalkByCarryIn<kMaxWidth / 2>(at, low, add, count, xMajor, sn, colour);
 }
 
-bool Screen::walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, int64_t dm,
-                      int64_t dn, int64_t sn, uint8_t colour) {
-  // Each run reads and writes eight bytes from its start, in row to row +
-  // sn dn: the buffer must hold them past the last.
-  const int64_t lastRow = sn > 0 ? row + dn : row;
+bool Screen::walkRuns(uint8_t* at, int64_t row, int64_t rows, int64_t error, int64_t count,
+                      int64_t dm, int64_t dn, int64_t sn, uint8_t colour) {
+  // Each run reads and writes eight bytes from its start, in the rows
+  // from row, sn apart: the buffer must hold them past the last.
+  const int64_t lastRow = sn > 0 ? row + rows - 1 : row;
   if (dn >= kReciprocals || (lastRow + 1) * width_ + 8 > static_cast<int64_t>(pixels_.size()))
     return false;
   // The row holds pixels while error + 2j dn < 2dm: with h = 2dm - error -
@@ -335,7 +369,70 @@ bool Screen::walkRuns(uint8_t* at, int64_t row, int64_t error, int64_t count, in
   const int64_t q = divide(twoDm);
   const int64_t rest = twoDm - q * twoDn;
   const uint32_t low = c * static_cast<uint32_t>(r), add = c * static_cast<uint32_t>(rest);
-  WalkRuns(at, sn * width_, low, add, first + 1, q, count, colour);
+  WalkRuns(at, sn * width_, low, add, first + 1, q, rows, count, colour);
+  return true;
+}
+
+bool Screen::drawLineInView(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+  // A line wholly in the viewport, the usual one, drawn as
+  // drawPixelLineFast would draw it from end to end (offsets 0 to dm, the
+  // error dm at the start) with none of the clipping's work. In view, dm
+  // is below 640 and dn below 200, so the reciprocals apply and every
+  // product the walks rely on stays below 2^32.
+  if (std::min(x1, x2) < viewLeft_ || std::max(x1, x2) > viewRight_ ||
+      std::min(y1, y2) < viewTop_ || std::max(y1, y2) > viewBottom_)
+    return false;
+  const int64_t width = width_;
+  if (std::abs(x2 - x1) >= std::abs(y2 - y1)) {
+    if (x1 > x2) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const int64_t dm = x2 - x1, dn = std::abs(y2 - y1), sn = y2 < y1 ? -1 : 1;
+    uint8_t* const at = pixels_.data() + y1 * width + x1;
+    if (dn == 0) {
+      std::memset(at, colour, static_cast<size_t>(dm + 1));
+      return true;
+    }
+    if (dn == dm) {
+      const int64_t step = 1 + sn * width;
+      for (int64_t j = 0; j <= dm; ++j) at[j * step] = colour;
+      return true;
+    }
+    // The runs read eight bytes from their starts (see walkRuns).
+    if ((std::max(y1, y2) + 1) * width + 8 > static_cast<int64_t>(pixels_.size())) return false;
+    const uint32_t c = kReciprocal[dn];
+    const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
+    const auto divide = [c](int64_t v) {
+      return static_cast<int64_t>((static_cast<uint64_t>(v) * c) >> 32);
+    };
+    const int64_t h = dm - 1;  // 2dm - error - 1 with the error dm
+    const int64_t first = divide(h);
+    const int64_t q = divide(twoDm);
+    const auto r = static_cast<uint32_t>(h - first * twoDn);
+    const auto rest = static_cast<uint32_t>(twoDm - q * twoDn);
+    WalkRuns(at, sn * width, c * r, c * rest, first + 1, q, dn + 1, dm + 1, colour);
+    return true;
+  }
+  if (y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int64_t dm = y2 - y1, dn = std::abs(x2 - x1), sn = x2 < x1 ? -1 : 1;
+  uint8_t* const at = pixels_.data() + y1 * width + x1;
+  // dn < dm here; dn = 0 is a vertical line, which never carries.
+  const uint32_t c = kReciprocal[dm];
+  const uint32_t low = c * static_cast<uint32_t>(dm), add = c * static_cast<uint32_t>(2 * dn);
+  const auto walk = [&](auto right, auto left) {
+    if (sn > 0)
+      right(at, low, add, dm + 1, colour);
+    else
+      left(at, low, add, dm + 1, colour);
+  };
+  if (width == kMaxWidth)
+    walk(WalkByCarry<kMaxWidth, 1, uint32_t>, WalkByCarry<kMaxWidth, -1, uint32_t>);
+  else
+    walk(WalkByCarry<kMaxWidth / 2, 1, uint32_t>, WalkByCarry<kMaxWidth / 2, -1, uint32_t>);
   return true;
 }
 
@@ -409,7 +506,8 @@ bool Screen::lineThroughExactMaps(int64_t x1, int64_t y1, int64_t x2, int64_t y2
   const auto near = [](int64_t v) { return v > -kExactLimit + 1 && v < kExactLimit - 1; };
   if (!near(ix1) || !near(iy1) || !near(ix2) || !near(iy2)) return false;
   touchedFromRow(std::min(iy1, iy2), std::min(ix1, ix2), std::max(ix1, ix2));
-  drawPixelLineFast(ix1, iy1, ix2, iy2, clampColour(colour));
+  const uint8_t ink = clampColour(colour);
+  if (!drawLineInView(ix1, iy1, ix2, iy2, ink)) drawPixelLineFast(ix1, iy1, ix2, iy2, ink);
   return true;
 }
 

@@ -85,11 +85,6 @@ void Format(std::string_view format, std::initializer_list<int> values, Put put)
 
 }  // namespace
 
-Screen::TextInk Screen::textInk() const {
-  if (graphics()) return {clampColour(textColour()), 0};
-  return {static_cast<uint8_t>(foreground_ & 15), static_cast<uint8_t>(background_ & 15)};
-}
-
 void Screen::putGlyph(int row, int column, unsigned char ch, TextInk colours) {
   const int left = (column - 1) * kCellPixels;
   if (row < 1 || row > kTextRows || column < 1 || left + kCellPixels > width_) return;
@@ -187,10 +182,12 @@ bool Screen::PrintText(std::string_view text, bool newline) {
   return true;
 }
 
-bool Screen::PrintNumber(int value, bool newline) {
-  step();
-  // A blank (or "-"), the digits and a blank, made from the right.
-  std::array<char, 14> chars;
+namespace {
+
+// A number as PrintNumber writes it: a blank (or "-"), the digits and a
+// blank, made from the right into the end of `chars`; the index of its
+// first character.
+size_t NumberText(int value, std::array<char, 14>& chars) {
   size_t start = chars.size();
   chars[--start] = ' ';
   // Widened so that the most negative int has a magnitude too; two digits
@@ -204,7 +201,31 @@ bool Screen::PrintNumber(int value, bool newline) {
   if (magnitude >= 10) chars[--start] = kDigitPairs[2 * magnitude + 1];
   chars[--start] = static_cast<char>('0' + (magnitude >= 10 ? magnitude / 10 : magnitude));
   chars[--start] = value < 0 ? '-' : ' ';
-  const int count = static_cast<int>(chars.size() - start);
+  return start;
+}
+
+// Its length, without writing it.
+int NumberCells(int value) {
+  const uint64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : value;
+  int digits = 1;
+  for (uint64_t bound = 10; digits < 10 && magnitude >= bound; bound *= 10) ++digits;
+  return digits + 2;
+}
+
+}  // namespace
+
+void Screen::drawLater() {
+  if (later_.count == 0) return;
+  later_.count = 0;
+  std::array<char, 14> chars;
+  const size_t start = NumberText(later_.value, chars);
+  drawTopRowCells(later_.column, chars.data() + start, static_cast<int>(chars.size() - start),
+                  later_.colours);
+}
+
+bool Screen::PrintNumber(int value, bool newline) {
+  step();
+  const int count = NumberCells(value);
   if (onTopRowWhole(count)) {
     // The number waits on the top row until something looks at its cells
     // or draws on them; one printed over all of a waiting one's cells
@@ -214,10 +235,12 @@ bool Screen::PrintNumber(int value, bool newline) {
       drawLater();
     later_.column = cursorColumn_;
     later_.count = count;
-    std::copy(chars.begin() + static_cast<ptrdiff_t>(start), chars.end(), later_.chars.begin());
+    later_.value = value;
     later_.colours = textInk();
     cursorColumn_ += count;
   } else {
+    std::array<char, 14> chars;
+    const size_t start = NumberText(value, chars);
     putChars(chars.data() + start, count, textInk());
   }
   if (newline) advanceRow();

@@ -63,7 +63,8 @@ void OperationLog::ReadRecord(int slot, OpRecord& into) const {
   into.p4 = p_[3][s];
   into.p5 = p_[4][s];
   into.p6 = p_[5][s];
-  into.text = text_[s];
+  // Most records have no text: leave an empty string as it is.
+  if (!(into.text.empty() && text_[s].empty())) into.text = text_[s];
 }
 
 }  // namespace velmora
