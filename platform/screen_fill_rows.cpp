@@ -483,39 +483,54 @@ constexpr std::array<std::array<uint64_t, 4>, 16> MakeWordMasks() {
 }
 alignas(32) constexpr std::array<std::array<uint64_t, 4>, 16> kWordMasks = MakeWordMasks();
 
-// RunsWithSeeds on vectors. The carrying addition: each word's sum, then
-// the carries between words from which words overflow (generate) and
-// which are all ones (pass a carry on), as a carry-lookahead on a mask of
-// one bit a word; then each word's carry in added.
+// RunsWithSeeds on vectors. The carrying addition: each word's sum, and
+// a carry into each word from the word below that overflowed. Rarely a
+// carry meets a word that its sum left all ones (the carry passes on);
+// then the carries come from a carry-lookahead on a mask of one bit a
+// word, from which words overflow (generate) and which pass a carry on.
 template <int W>
 VELMORA_WIDE WideRow<W> RunsWide(const WideRow<W>& open, const WideRow<W>& seeds) {
   constexpr int kVectors = WideRow<W>::kVectors;
   const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<int64_t>::min());
   const __m256i ones = _mm256_set1_epi64x(-1);
-  WideRow<W> sum;
-  unsigned generate = 0, pass = 0;
+  WideRow<W> sum, over, carry;
+  __m256i passed = _mm256_setzero_si256();
 #pragma GCC unroll 4
   for (int i = 0; i < kVectors; ++i) {
     sum.v[i] = _mm256_add_epi64(open.v[i], seeds.v[i]);
     // Unsigned sum < seeds: the word overflowed.
-    const __m256i over =
+    over.v[i] =
         _mm256_cmpgt_epi64(_mm256_xor_si256(seeds.v[i], sign), _mm256_xor_si256(sum.v[i], sign));
-    generate |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(over))) << (4 * i);
-    pass |= static_cast<unsigned>(
-                _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(sum.v[i], ones))))
-            << (4 * i);
+    // Words 0, 0, 1, 2 of this vector, word 0 then from word 3 of the one before.
+    const __m256i before =
+        i > 0 ? _mm256_permute4x64_epi64(over.v[i - 1], 0xFF) : _mm256_setzero_si256();
+    carry.v[i] = _mm256_blend_epi32(_mm256_permute4x64_epi64(over.v[i], 0x90), before, 0x03);
+    passed =
+        _mm256_or_si256(passed, _mm256_and_si256(carry.v[i], _mm256_cmpeq_epi64(sum.v[i], ones)));
   }
-  // A word takes a carry from the word below that overflows, or that
-  // passes one on: the addition of the generated carries, one word up,
-  // runs through the passing words.
-  const unsigned carries = ((generate << 1) + pass) ^ pass;
+  if (!_mm256_testz_si256(passed, passed)) {
+    unsigned generate = 0, pass = 0;
+#pragma GCC unroll 4
+    for (int i = 0; i < kVectors; ++i) {
+      generate |= static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(over.v[i])))
+                  << (4 * i);
+      pass |= static_cast<unsigned>(
+                  _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(sum.v[i], ones))))
+              << (4 * i);
+    }
+    // The addition of the generated carries, one word up, runs through
+    // the passing words.
+    const unsigned carries = ((generate << 1) + pass) ^ pass;
+#pragma GCC unroll 4
+    for (int i = 0; i < kVectors; ++i)
+      carry.v[i] = _mm256_load_si256(
+          reinterpret_cast<const __m256i*>(kWordMasks[(carries >> (4 * i)) & 15].data()));
+  }
   WideRow<W> runs;
   __m256i below = _mm256_setzero_si256();
 #pragma GCC unroll 4
   for (int i = 0; i < kVectors; ++i) {
-    const __m256i carry = _mm256_load_si256(
-        reinterpret_cast<const __m256i*>(kWordMasks[(carries >> (4 * i)) & 15].data()));
-    const __m256i s = _mm256_sub_epi64(sum.v[i], carry);
+    const __m256i s = _mm256_sub_epi64(sum.v[i], carry.v[i]);
     // (The addition leaves out every seed but the lowest of a run.)
     runs.v[i] =
         _mm256_or_si256(_mm256_and_si256(_mm256_xor_si256(s, open.v[i]), open.v[i]), seeds.v[i]);
