@@ -29,10 +29,12 @@ struct FillScratch {
   // width of them, and each is pushed once.
   static constexpr int kMaxSpans = kMaxWidth * kHeight / 2;
 
-  // The plain fill's pixels seen.
-  std::array<uint64_t, kWords> bits;
-  // The fast fill's open bits of each row.
+  // The fast fill's open bits of each row. The plain fill, which never
+  // runs within a fast one, keeps its pixels seen in the same words, kWords
+  // of them, row after row with no padding (see plainSeen).
   alignas(64) std::array<uint64_t, kRowWords> open;
+  static_assert(kRowWords >= kWords);
+  uint64_t* plainSeen() { return open.data(); }
   // Its other bits, the same layout: the open bits of each row as they
   // were made, then, when it fills a row at a time, the filled ones.
   alignas(64) std::array<uint64_t, kRowWords> filled;

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "platform/screen.h"
 
@@ -49,10 +50,10 @@ bool Screen::fillArea(double x, double y, int border, Paint paint) {
   if (pixels_[index(static_cast<int>(seedX), static_cast<int>(seedY))] == borderColour) return true;
 
   FillScratch& scratch = fillScratch_.get();
-  auto& fillSeen = scratch.bits;
+  const std::span<uint64_t, FillScratch::kWords> fillSeen(scratch.plainSeen(), FillScratch::kWords);
   auto& fillStack = scratch.spans;
   using Span = FillScratch::Span;
-  fillSeen.fill(0);
+  std::fill(fillSeen.begin(), fillSeen.end(), 0);
   const uint8_t* pixels = pixels_.data();
   const auto seen = [&fillSeen](size_t i) { return ((fillSeen[i >> 6] >> (i & 63)) & 1) != 0; };
   // The first index in [i, end) whose seen bit is `wanted`, else end; a
