@@ -61,6 +61,13 @@ struct ViewWords {
     for (int w = last + 1; w < padded; ++w) bits[w] = 0;
   }
 
+  // The viewport's bits of a row, into words that are zero.
+  void markView(uint64_t* bits) const {
+    for (int w = first; w <= last; ++w) bits[w] = ~uint64_t{0};
+    bits[first] &= firstMask;
+    bits[last] &= lastMask;
+  }
+
   int first, last;
   int all;     // words across the screen's width
   int padded;  // the same rounded up to whole vectors of four

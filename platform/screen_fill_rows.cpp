@@ -235,6 +235,28 @@ PaintBitsFunction BestPaintBits() {
   return PaintBits;
 }
 
+// Rows waiting to be looked at, each at most once: the newest first, so
+// that the fill follows a winding leak where it goes.
+class WaitingRows {
+ public:
+  void add(int y) {
+    if (waiting_[static_cast<size_t>(y)]) return;
+    waiting_[static_cast<size_t>(y)] = true;
+    stack_[static_cast<size_t>(count_++)] = static_cast<int16_t>(y);
+  }
+  bool empty() const { return count_ == 0; }
+  int take() {
+    const int y = stack_[static_cast<size_t>(--count_)];
+    waiting_[static_cast<size_t>(y)] = false;
+    return y;
+  }
+
+ private:
+  std::array<bool, FillScratch::kHeight> waiting_{};
+  std::array<int16_t, FillScratch::kHeight> stack_;
+  int count_ = 0;
+};
+
 // What the rows part works on.
 struct RowsWork {
   uint64_t* open;    // the open bits of each row made
@@ -263,20 +285,11 @@ void FillRows(const RowsWork& work, Ink& ink) {
 
   // The bits of the viewport.
   std::array<uint64_t, W> inView{};
-  for (int w = work.words.first; w <= work.words.last; ++w) inView[w] = ~uint64_t{0};
-  inView[work.words.first] &= work.words.firstMask;
-  inView[work.words.last] &= work.words.lastMask;
+  work.words.markView(inView.data());
 
-  // Rows to look at wait on a stack, each at most once: the newest first,
-  // so that the fill follows a winding leak where it goes.
-  std::array<bool, FillScratch::kHeight> waiting{}, toPaint{};
-  std::array<int16_t, FillScratch::kHeight> stack;
-  int stacked = 0;
-  const auto wait = [&](int y) {
-    if (waiting[static_cast<size_t>(y)]) return;
-    waiting[static_cast<size_t>(y)] = true;
-    stack[static_cast<size_t>(stacked++)] = static_cast<int16_t>(y);
-  };
+  WaitingRows waiting;
+  const auto wait = [&waiting](int y) { waiting.add(y); };
+  std::array<bool, FillScratch::kHeight> toPaint{};
   // Rows the span part made (all within rowsFrom..rowsTo) get their
   // filled bits: what was open when the row was made and is not now, or
   // all of it for a row filled all across. Rows beside them are the ones
@@ -314,7 +327,6 @@ void FillRows(const RowsWork& work, Ink& ink) {
   };
 
   const auto look = [&](int y) {
-    waiting[static_cast<size_t>(y)] = false;
     const uint64_t* above = y > viewTop && ready[y - 1] != 0 ? RowOf(filled, y - 1) : kNone.data();
     const uint64_t* below =
         y < viewBottom && ready[y + 1] != 0 ? RowOf(filled, y + 1) : kNone.data();
@@ -369,7 +381,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
     touchBeside(y, runs.data());
   };
 
-  while (stacked > 0) look(stack[static_cast<size_t>(--stacked)]);
+  while (!waiting.empty()) look(waiting.take());
   // Each row that took runs is painted once, at the end: the pixels the
   // fill has taken are never read again. The span part's runs in it are
   // painted again with the same ink.
@@ -633,21 +645,13 @@ template <int W, typename Ink>
 
   // The bits of the viewport.
   alignas(32) std::array<uint64_t, kRowStride> inViewWords{};
-  for (int w = work.words.first; w <= work.words.last; ++w) inViewWords[w] = ~uint64_t{0};
-  inViewWords[work.words.first] &= work.words.firstMask;
-  inViewWords[work.words.last] &= work.words.lastMask;
+  work.words.markView(inViewWords.data());
   const Row inView = LoadRow<W>(inViewWords.data());
   const Row none = LoadRow<W>(kNone.data());
 
-  // The stack of rows to look at, as FillRows keeps it.
-  std::array<bool, FillScratch::kHeight> waiting{}, toPaint{};
-  std::array<int16_t, FillScratch::kHeight> stack;
-  int stacked = 0;
-  const auto wait = [&](int y) {
-    if (waiting[static_cast<size_t>(y)]) return;
-    waiting[static_cast<size_t>(y)] = true;
-    stack[static_cast<size_t>(stacked++)] = static_cast<int16_t>(y);
-  };
+  WaitingRows waiting;
+  const auto wait = [&waiting](int y) { waiting.add(y); };
+  std::array<bool, FillScratch::kHeight> toPaint{};
   for (int y = work.rowsFrom; y <= work.rowsTo; ++y) {
     if (ready[y] == 0) continue;
     uint64_t* done = RowOf(filled, y);
@@ -675,9 +679,8 @@ template <int W, typename Ink>
   }
   int paintFrom = viewBottom + 1, paintTo = viewTop - 1;
 
-  while (stacked > 0) {
-    const int y = stack[static_cast<size_t>(--stacked)];
-    waiting[static_cast<size_t>(y)] = false;
+  while (!waiting.empty()) {
+    const int y = waiting.take();
     const uint64_t* above = y > viewTop && ready[y - 1] != 0 ? RowOf(filled, y - 1) : kNone.data();
     const uint64_t* below =
         y < viewBottom && ready[y + 1] != 0 ? RowOf(filled, y + 1) : kNone.data();
