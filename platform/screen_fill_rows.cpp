@@ -41,11 +41,61 @@ constexpr std::array<uint64_t, 256> MakeBitBytes() {
 }
 constexpr std::array<uint64_t, 256> kBitBytes = MakeBitBytes();
 
+// The seeds spread down within each word through the open bits.
+template <int W>
+void SpreadDown(const uint64_t* open, const uint64_t* seeds, uint64_t* down) {
+  std::array<uint64_t, W> through;
+#pragma GCC unroll 16
+  for (int w = 0; w < W; ++w) {
+    down[w] = seeds[w];
+    through[w] = open[w];
+  }
+#pragma GCC unroll 8
+  for (int shift = 1; shift < 64; shift *= 2) {
+#pragma GCC unroll 16
+    for (int w = 0; w < W; ++w) {
+      down[w] |= through[w] & (down[w] >> shift);
+      through[w] &= through[w] >> shift;
+    }
+  }
+}
+
+// Writes the ink (the bytes of `inkRow`, or `colour` where it is null) to
+// the pixels of `line` whose bits are set in the W words of `bits`,
+// leaving the others as they are.
+void PaintBits(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const uint64_t* bits,
+               int words) {
+  const uint64_t inkBytes = EightTimes(colour);
+  for (int w = 0; w < words; ++w) {
+    const uint64_t set = bits[w];
+    if (set == 0) continue;
+    uint8_t* out = line + 64 * w;
+    if (set == ~uint64_t{0}) {
+      if (inkRow == nullptr) {
+        std::memset(out, colour, 64);
+      } else {
+        std::memcpy(out, inkRow + 64 * w, 64);
+      }
+      continue;
+    }
+    for (int k = 0; k < 8; ++k) {
+      const uint64_t mask = kBitBytes[(set >> (8 * k)) & 0xFF];
+      if (mask == 0) continue;
+      uint64_t inkHere = inkBytes;
+      if (inkRow != nullptr) std::memcpy(&inkHere, inkRow + 64 * w + 8 * k, 8);
+      uint64_t old;
+      std::memcpy(&old, out + 8 * k, 8);
+      const uint64_t now = (old & ~mask) | (inkHere & mask);
+      std::memcpy(out + 8 * k, &now, 8);
+    }
+  }
+}
+
 // The runs of `open` (W words) that hold a bit of `seeds` (a subset of
 // open), whole. Upwards from each seed by one carrying addition across the
-// words; downwards by doubling shifts within each word (`Down`), then down
+// words; downwards by doubling shifts within each word, then down
 // across the words' edges, from the last word to the first.
-template <int W, void Down(const uint64_t*, const uint64_t*, uint64_t*)>
+template <int W>
 void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs) {
 #if defined(__GNUC__) && defined(__x86_64__)
   unsigned char carry = 0;
@@ -80,7 +130,7 @@ void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs) 
   }
   if (below == 0) return;
   std::array<uint64_t, W> down;
-  Down(open, seeds, down.data());
+  SpreadDown<W>(open, seeds, down.data());
   // A run that reaches the lowest bit of a word goes on down through the
   // open top bits of the word below.
 #pragma GCC unroll 16
@@ -91,148 +141,6 @@ void RunsWithSeeds(const uint64_t* open, const uint64_t* seeds, uint64_t* runs) 
   }
 #pragma GCC unroll 16
   for (int w = 0; w < W; ++w) runs[w] |= down[w];
-}
-
-// The seeds spread down within each word through the open bits.
-template <int W>
-void DownPlain(const uint64_t* open, const uint64_t* seeds, uint64_t* down) {
-  std::array<uint64_t, W> through;
-#pragma GCC unroll 16
-  for (int w = 0; w < W; ++w) {
-    down[w] = seeds[w];
-    through[w] = open[w];
-  }
-#pragma GCC unroll 8
-  for (int shift = 1; shift < 64; shift *= 2) {
-#pragma GCC unroll 16
-    for (int w = 0; w < W; ++w) {
-      down[w] |= through[w] & (down[w] >> shift);
-      through[w] &= through[w] >> shift;
-    }
-  }
-}
-
-#if defined(__GNUC__) && defined(__x86_64__)
-// The same four words at a time. A row of words not a multiple of four
-// ends with the four words that end it, which overlap the four before:
-// those words are worked twice, to the same bits.
-template <int W>
-__attribute__((target("avx2"))) void DownWide(const uint64_t* open, const uint64_t* seeds,
-                                              uint64_t* down) {
-  static_assert(W >= 4);
-  constexpr int kVectors = (W + 3) / 4;
-#pragma GCC unroll 4
-  for (int v = 0; v < kVectors; ++v) {
-    const int at = v + 1 < kVectors ? 4 * v : W - 4;
-    __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(seeds + at));
-    __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(open + at));
-    // The shifts are immediates: one line each.
-    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 1)));
-    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 1));
-    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 2)));
-    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 2));
-    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 4)));
-    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 4));
-    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 8)));
-    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 8));
-    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 16)));
-    t = _mm256_and_si256(t, _mm256_srli_epi64(t, 16));
-    d = _mm256_or_si256(d, _mm256_and_si256(t, _mm256_srli_epi64(d, 32)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(down + at), d);
-  }
-}
-#endif
-
-using RunsFunction = void (*)(const uint64_t*, const uint64_t*, uint64_t*);
-
-template <int W>
-RunsFunction BestRunsWithSeeds() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return RunsWithSeeds<W, DownWide<W>>;
-#endif
-  return RunsWithSeeds<W, DownPlain<W>>;
-}
-
-// Writes the ink (the bytes of `inkRow`, or `colour` where it is null) to
-// the pixels of `line` whose bits are set in the W words of `bits`,
-// leaving the others as they are.
-void PaintBits(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const uint64_t* bits,
-               int words) {
-  const uint64_t inkBytes = EightTimes(colour);
-  for (int w = 0; w < words; ++w) {
-    const uint64_t set = bits[w];
-    if (set == 0) continue;
-    uint8_t* out = line + 64 * w;
-    if (set == ~uint64_t{0}) {
-      if (inkRow == nullptr) {
-        std::memset(out, colour, 64);
-      } else {
-        std::memcpy(out, inkRow + 64 * w, 64);
-      }
-      continue;
-    }
-    for (int k = 0; k < 8; ++k) {
-      const uint64_t mask = kBitBytes[(set >> (8 * k)) & 0xFF];
-      if (mask == 0) continue;
-      uint64_t inkHere = inkBytes;
-      if (inkRow != nullptr) std::memcpy(&inkHere, inkRow + 64 * w + 8 * k, 8);
-      uint64_t old;
-      std::memcpy(&old, out + 8 * k, 8);
-      const uint64_t now = (old & ~mask) | (inkHere & mask);
-      std::memcpy(out + 8 * k, &now, 8);
-    }
-  }
-}
-
-#if defined(__GNUC__) && defined(__x86_64__)
-// The same 32 pixels at a time: each 32 bits spread to 32 byte masks
-// (byte j of the half word to bytes 8j..8j+7, then one bit a byte).
-__attribute__((target("avx2"))) void PaintBitsWide(uint8_t* line, const uint8_t* inkRow,
-                                                   uint8_t colour, const uint64_t* bits,
-                                                   int words) {
-  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
-                                          2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-  const __m256i bit = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201));
-  const __m256i solid = _mm256_set1_epi8(static_cast<char>(colour));
-  for (int w = 0; w < words; ++w) {
-    const uint64_t set = bits[w];
-    if (set == 0) continue;
-    if (set == ~uint64_t{0}) {
-      // All 64: the ink as it is.
-      for (int h = 0; h < 2; ++h) {
-        const int x = 64 * w + 32 * h;
-        const __m256i ink = inkRow == nullptr
-                                ? solid
-                                : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inkRow + x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + x), ink);
-      }
-      continue;
-    }
-    // Both halves blended, whatever their bits: in a row of many short
-    // runs a branch on them would mostly guess wrong.
-    for (int h = 0; h < 2; ++h) {
-      const auto half = static_cast<uint32_t>(set >> (32 * h));
-      const int x = 64 * w + 32 * h;
-      auto* out = reinterpret_cast<__m256i*>(line + x);
-      const __m256i ink = inkRow == nullptr
-                              ? solid
-                              : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(inkRow + x));
-      const __m256i spreadBits =
-          _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(half)), spread);
-      const __m256i mask = _mm256_cmpeq_epi8(_mm256_and_si256(spreadBits, bit), bit);
-      _mm256_storeu_si256(out, _mm256_blendv_epi8(_mm256_loadu_si256(out), ink, mask));
-    }
-  }
-}
-#endif
-
-using PaintBitsFunction = void (*)(uint8_t*, const uint8_t*, uint8_t, const uint64_t*, int);
-
-PaintBitsFunction BestPaintBits() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return PaintBitsWide;
-#endif
-  return PaintBits;
 }
 
 // Rows waiting to be looked at, each at most once: the newest first, so
@@ -278,8 +186,6 @@ void FillRows(const RowsWork& work, Ink& ink) {
   uint64_t* const filled = work.filled;
   uint16_t* const ready = work.ready;
   const int viewTop = work.viewTop, viewBottom = work.viewBottom;
-  const PaintBitsFunction paintBits = BestPaintBits();
-  const RunsFunction runsWithSeeds = BestRunsWithSeeds<W>();
   const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
   static constexpr std::array<uint64_t, W> kNone{};
 
@@ -288,7 +194,6 @@ void FillRows(const RowsWork& work, Ink& ink) {
   work.words.markView(inView.data());
 
   WaitingRows waiting;
-  const auto wait = [&waiting](int y) { waiting.add(y); };
   std::array<bool, FillScratch::kHeight> toPaint{};
   // Rows the span part made (all within rowsFrom..rowsTo) get their
   // filled bits: what was open when the row was made and is not now, or
@@ -306,8 +211,8 @@ void FillRows(const RowsWork& work, Ink& ink) {
 #pragma GCC unroll 16
       for (int w = 0; w < W; ++w) done[w] &= ~bits[w];
     }
-    if (y > viewTop) wait(y - 1);
-    if (y < viewBottom) wait(y + 1);
+    if (y > viewTop) waiting.add(y - 1);
+    if (y < viewBottom) waiting.add(y + 1);
   }
   int paintFrom = viewBottom + 1, paintTo = viewTop - 1;
 
@@ -320,7 +225,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
       if (touches == 0)
 #pragma GCC unroll 16
         for (int w = 0; w < W; ++w) touches |= took[w] & nextBits[w];
-      if (touches != 0) wait(ny);
+      if (touches != 0) waiting.add(ny);
     };
     if (y < viewBottom) touch(y + 1);
     if (y > viewTop) touch(y - 1);
@@ -369,7 +274,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
       any |= seeds[w];
     }
     if (any == 0) return;
-    runsWithSeeds(bits, seeds.data(), runs.data());
+    RunsWithSeeds<W>(bits, seeds.data(), runs.data());
 #pragma GCC unroll 16
     for (int w = 0; w < W; ++w) {
       bits[w] &= ~runs[w];
@@ -387,7 +292,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
   // painted again with the same ink.
   for (int y = paintFrom; y <= paintTo; ++y) {
     if (!toPaint[static_cast<size_t>(y)]) continue;
-    paintBits(work.pixels + static_cast<size_t>(y) * work.stride,
+    PaintBits(work.pixels + static_cast<size_t>(y) * work.stride,
               ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, RowOf(filled, y), W);
   }
 }
@@ -567,7 +472,7 @@ VELMORA_WIDE WideRow<W> RunsWide(const WideRow<W>& open, const WideRow<W>& seeds
   // there at the top bit first. A word's seeds reach its lowest bit when
   // one lies among its lowest open bits (all of them in a word all open,
   // which then passes a top seed on down). With those, the spread within
-  // each word by doubling shifts, as DownWide, takes every pixel the
+  // each word by doubling shifts, as SpreadDown, takes every pixel the
   // scalar fix-up across the words' edges takes.
   const __m256i one = _mm256_set1_epi64x(1);
   const __m256i topBit = _mm256_set1_epi64x(std::numeric_limits<int64_t>::min());
@@ -609,8 +514,9 @@ VELMORA_WIDE WideRow<W> RunsWide(const WideRow<W>& open, const WideRow<W>& seeds
   return runs;
 }
 
-// PaintBitsWide for a row of W words, every half word blended whatever
-// its bits: a branch on them would often guess wrong.
+// PaintBits for a row of W words, 32 pixels at a time (each 32 bits
+// spread to 32 byte masks), every half word blended whatever its bits: a
+// branch on them would often guess wrong.
 template <int W>
 VELMORA_WIDE void PaintRow(uint8_t* line, const uint8_t* inkRow, uint8_t colour,
                            const uint64_t* bits) {
@@ -650,7 +556,6 @@ template <int W, typename Ink>
   const Row none = LoadRow<W>(kNone.data());
 
   WaitingRows waiting;
-  const auto wait = [&waiting](int y) { waiting.add(y); };
   std::array<bool, FillScratch::kHeight> toPaint{};
   for (int y = work.rowsFrom; y <= work.rowsTo; ++y) {
     if (ready[y] == 0) continue;
@@ -673,9 +578,9 @@ template <int W, typename Ink>
     if (ready[y] == 0) continue;
     const Row done = LoadRow<W>(RowOf(filled, y));
     if (y > viewTop && (ready[y - 1] == 0 || !Apart(done, LoadRow<W>(RowOf(open, y - 1)))))
-      wait(y - 1);
+      waiting.add(y - 1);
     if (y < viewBottom && (ready[y + 1] == 0 || !Apart(done, LoadRow<W>(RowOf(open, y + 1)))))
-      wait(y + 1);
+      waiting.add(y + 1);
   }
   int paintFrom = viewBottom + 1, paintTo = viewTop - 1;
 
@@ -724,9 +629,9 @@ template <int W, typename Ink>
     // A row beside is looked at again only if the pixels this one took
     // touch one of its open pixels (a row not made yet may have any).
     if (y < viewBottom && (ready[y + 1] == 0 || !Apart(took, LoadRow<W>(RowOf(open, y + 1)))))
-      wait(y + 1);
+      waiting.add(y + 1);
     if (y > viewTop && (ready[y - 1] == 0 || !Apart(took, LoadRow<W>(RowOf(open, y - 1)))))
-      wait(y - 1);
+      waiting.add(y - 1);
   }
   // Each row that took runs painted once, at the end, as FillRows does.
   for (int y = paintFrom; y <= paintTo; ++y) {

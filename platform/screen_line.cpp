@@ -330,6 +330,32 @@ uint8_t* MiddleRuns(uint8_t* at, int64_t rowStep, uint32_t low, uint32_t add, in
   put(at, end - at);
 }
 
+// The runs of an x-major line (0 < dn < dm, dn below kReciprocals) from
+// the pixel at `at` with the error `error`, over `rows` rows and `count`
+// pixels. The row holds pixels while error + 2j dn < 2dm: with h = 2dm -
+// error - 1 the first run is floor(h / 2dn) + 1 pixels. After a run h
+// becomes 2dm - 2dn + (h mod 2dn), so with r = h mod 2dn each later run is
+// floor((2dm + r) / 2dn) = q + floor((r + R) / 2dn) pixels, q and R the
+// quotient and remainder of 2dm by 2dn, and r becomes (r + R) mod 2dn:
+// the run grows by one exactly when c r plus c R carries, as in the walk
+// of pixels. Every numerator divided here (h, 2dm, r plus up to dn times
+// R) times 2dn must stay below 2^32.
+[[gnu::always_inline]] inline void RunsFrom(uint8_t* at, int64_t rowStep, int64_t error, int64_t dm,
+                                            int64_t dn, int64_t rows, int64_t count,
+                                            uint8_t colour) {
+  const uint32_t c = kReciprocal[dn];
+  const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
+  const auto divide = [c](int64_t v) {
+    return static_cast<int64_t>((static_cast<uint64_t>(v) * c) >> 32);
+  };
+  const int64_t h = twoDm - error - 1;
+  const int64_t first = divide(h);
+  const int64_t q = divide(twoDm);
+  const auto r = static_cast<uint32_t>(h - first * twoDn);
+  const auto rest = static_cast<uint32_t>(twoDm - q * twoDn);
+  WalkRuns(at, rowStep, c * r, c * rest, first + 1, q, rows, count, colour);
+}
+
 }  // namespace
 
 template <typename Low>
@@ -348,28 +374,11 @@ bool Screen::walkRuns(uint8_t* at, int64_t row, int64_t rows, int64_t error, int
   const int64_t lastRow = sn > 0 ? row + rows - 1 : row;
   if (dn >= kReciprocals || (lastRow + 1) * width_ + 8 > static_cast<int64_t>(pixels_.size()))
     return false;
-  // The row holds pixels while error + 2j dn < 2dm: with h = 2dm - error -
-  // 1 the first run is floor(h / 2dn) + 1 pixels. After a run h becomes
-  // 2dm - 2dn + (h mod 2dn), so with r = h mod 2dn each later run is
-  // floor((2dm + r) / 2dn) = q + floor((r + R) / 2dn) pixels, q and R the
-  // quotient and remainder of 2dm by 2dn, and r becomes (r + R) mod 2dn:
-  // the run grows by one exactly when c r plus c R carries, as in the walk
-  // of pixels.
-  const uint32_t c = kReciprocal[dn];
-  const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
-  const int64_t h = twoDm - error - 1;
-  // Every numerator divided below (h, 2dm, r plus up to dn times R) times
-  // 2dn stays below 2^32.
-  if ((twoDm + (dn + 1) * twoDn) * twoDn >= (int64_t{1} << 32)) return false;
-  const auto divide = [&](int64_t v) {
-    return static_cast<int64_t>((static_cast<uint64_t>(v) * c) >> 32);
-  };
-  const int64_t first = divide(h);
-  const int64_t r = h - first * twoDn;
-  const int64_t q = divide(twoDm);
-  const int64_t rest = twoDm - q * twoDn;
-  const uint32_t low = c * static_cast<uint32_t>(r), add = c * static_cast<uint32_t>(rest);
-  WalkRuns(at, sn * width_, low, add, first + 1, q, rows, count, colour);
+  // Every numerator RunsFrom divides (h, 2dm, r plus up to dn times R)
+  // times 2dn stays below 2^32.
+  const int64_t twoDn = 2 * dn;
+  if ((2 * dm + (dn + 1) * twoDn) * twoDn >= (int64_t{1} << 32)) return false;
+  RunsFrom(at, sn * width_, error, dm, dn, rows, count, colour);
   return true;
 }
 
@@ -401,17 +410,7 @@ bool Screen::drawLineInView(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint
     }
     // The runs read eight bytes from their starts (see walkRuns).
     if ((std::max(y1, y2) + 1) * width + 8 > static_cast<int64_t>(pixels_.size())) return false;
-    const uint32_t c = kReciprocal[dn];
-    const int64_t twoDn = 2 * dn, twoDm = 2 * dm;
-    const auto divide = [c](int64_t v) {
-      return static_cast<int64_t>((static_cast<uint64_t>(v) * c) >> 32);
-    };
-    const int64_t h = dm - 1;  // 2dm - error - 1 with the error dm
-    const int64_t first = divide(h);
-    const int64_t q = divide(twoDm);
-    const auto r = static_cast<uint32_t>(h - first * twoDn);
-    const auto rest = static_cast<uint32_t>(twoDm - q * twoDn);
-    WalkRuns(at, sn * width, c * r, c * rest, first + 1, q, dn + 1, dm + 1, colour);
+    RunsFrom(at, sn * width, dm, dm, dn, dn + 1, dm + 1, colour);  // the error dm at the start
     return true;
   }
   if (y1 > y2) {
@@ -423,6 +422,8 @@ bool Screen::drawLineInView(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint
   // dn < dm here; dn = 0 is a vertical line, which never carries.
   const uint32_t c = kReciprocal[dm];
   const uint32_t low = c * static_cast<uint32_t>(dm), add = c * static_cast<uint32_t>(2 * dn);
+  // The walks themselves, not walkByCarry: its dispatch costs a short
+  // line more than the rest of the way here.
   const auto walk = [&](auto right, auto left) {
     if (sn > 0)
       right(at, low, add, dm + 1, colour);
