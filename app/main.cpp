@@ -10,11 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "app/entries.h"
+#include "design/movie_file.h"
+#include "host_support/recovery_file.h"
+#include "host_support/session_recording.h"
 #include "platform/host.h"
-#include "platform/recovery_file.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/session_recording.h"
-#include "record/movie_file.h"
 #include "shell/program.h"
 
 #ifndef VELMORA_VERSION
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
     }
   }
   velmora::Host& host = recorder ? static_cast<velmora::Host&>(*recorder) : *window;
-  velmora::Program program(host);
+  velmora::Program program(host, velmora::EntryRows());
   // Screenshots carry the design; the window asks for it when one is taken.
   // (Set here: the window exists before the program it shows.)
   window->setMovieSource([&program] { return velmora::FormatMovie(program.log); });

@@ -17,16 +17,17 @@
 #include <string_view>
 #include <vector>
 
+#include "app/entries.h"
 #include "app/render_options.h"
-#include "platform/picture_scale.h"
-#include "platform/contact_sheet.h"
+#include "design/kinds.h"
+#include "design/movie_file.h"
+#include "host_support/contact_sheet.h"
+#include "host_support/picture_scale.h"
+#include "host_support/png_file.h"
 #include "platform/file_writer.h"
-#include "platform/png_file.h"
-#include "record/kinds.h"
-#include "record/movie_file.h"
-#include "record/movie_lint.h"
-#include "record/render.h"
-#include "record/render_gif.h"
+#include "render/movie_lint.h"
+#include "render/render.h"
+#include "render/render_gif.h"
 #include "shell/program.h"
 
 namespace velmora::render {
@@ -330,7 +331,7 @@ void WriteSheet(const Options& options, const Input& in) {
     RenderSettings settings;
     settings.display = display;
     settings.watcher = &progress;
-    pictures.push_back(RenderMovie(in.read.records, settings).picture);
+    pictures.push_back(RenderMovie(EntryRows(), in.read.records, settings).picture);
   }
   std::vector<SheetPanel> panels;
   for (int i = 0; i < 3; ++i)
@@ -348,7 +349,7 @@ void Bench(const Options& options, const Input& in) {
   settings.display = options.display;
   for (int i = 0; i < *options.bench; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    const RenderResult result = RenderMovie(in.read.records, settings);
+    const RenderResult result = RenderMovie(EntryRows(), in.read.records, settings);
     const auto end = std::chrono::steady_clock::now();
     (void)result;
     ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
@@ -397,7 +398,7 @@ int Run(const Options& options) {
     RenderSettings settings;
     settings.display = options.display;
     settings.watcher = &watchers;
-    const RenderResult result = RenderMovie(in.read.records, settings);
+    const RenderResult result = RenderMovie(EntryRows(), in.read.records, settings);
     if (options.writesPicture()) {
       WritePicture(options.picturePath(), result.picture.frame(), options.aspect, in.movie);
     }
@@ -420,7 +421,7 @@ int Run(const Options& options) {
     settings.display = options.display;
     settings.replaySpeed = options.speed;
     settings.watcher = &watchers;
-    writeGif(animation, RenderMovie(in.read.records, settings));
+    writeGif(animation, RenderMovie(EntryRows(), in.read.records, settings));
   }
   if (options.sheet) WriteSheet(options, in);
   if (options.extract) WriteBytes(*options.extract, in.movie);

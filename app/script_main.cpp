@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/entries.h"
+#include "design/movie_file.h"
+#include "host_support/session_recording.h"
 #include "platform/script/script.h"
 #include "platform/script/script_host.h"
-#include "platform/session_recording.h"
-#include "record/movie_file.h"
 #include "shell/program.h"
 
 namespace {
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     host.setReplay(std::move(replay), replayPath);
   }
 
-  velmora::Program program(host);
+  velmora::Program program(host, velmora::EntryRows());
   host.setLogWriter([&program](const std::string& logPath) {
     return velmora::WriteLogFile(program.log, logPath);
   });

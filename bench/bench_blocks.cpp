@@ -5,11 +5,12 @@
 
 #include <memory>
 
+#include "app/entries.h"
 #include "bench/bench_host.h"
 #include "blocks/second_menu.h"
-#include "record/kinds.h"
-#include "record/records.h"
-#include "record/replay.h"
+#include "design/kinds.h"
+#include "design/records.h"
+#include "history/replay.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -17,7 +18,7 @@ namespace velmora {
 namespace {
 
 std::unique_ptr<Program> Ready(bench::QuietHost& host, int display) {
-  auto p = std::make_unique<Program>(host);
+  auto p = std::make_unique<Program>(host, EntryRows());
   SetUpDisplay(*p, display);
   for (int i = 0; i < 40; ++i) p->screen.FillBox(8 * i, 8, 8 * i + 5, 196, i % 15 + 1);
   return p;

@@ -5,11 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "app/entries.h"
 #include "bench/bench_host.h"
-#include "record/movie_file.h"
-#include "record/operation_log.h"
-#include "record/records.h"
-#include "record/zoom.h"
+#include "design/movie_file.h"
+#include "design/operation_log.h"
+#include "design/records.h"
+#include "history/zoom.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -99,7 +100,7 @@ void ZoomDesign(OperationLog& log) {
 // (eight times).
 void BM_ZoomedRedraw2000Records(benchmark::State& state) {
   bench::QuietHost host;
-  auto p = std::make_unique<Program>(host);
+  auto p = std::make_unique<Program>(host, EntryRows());
   SetUpDisplay(*p, 1);
   ZoomDesign(p->log);
   const int size = state.range(0) == 0 ? 160 : 40;

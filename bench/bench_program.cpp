@@ -6,10 +6,11 @@
 #include <cmath>
 #include <memory>
 
+#include "app/entries.h"
 #include "bench/bench_host.h"
-#include "record/records.h"
-#include "record/replay.h"
-#include "record/rose.h"
+#include "design/records.h"
+#include "design/rose.h"
+#include "history/replay.h"
 #include "shell/first_menu.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
@@ -19,7 +20,7 @@ namespace velmora {
 namespace {
 
 std::unique_ptr<Program> Ready(bench::QuietHost& host, int display = 1) {
-  auto p = std::make_unique<Program>(host);
+  auto p = std::make_unique<Program>(host, EntryRows());
   SetUpDisplay(*p, display);
   return p;
 }

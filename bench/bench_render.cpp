@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "record/render.h"
-#include "record/render_gif.h"
+#include "app/entries.h"
+#include "render/render.h"
+#include "render/render_gif.h"
 
 namespace velmora {
 namespace {
@@ -47,7 +48,7 @@ void BM_Render2000(benchmark::State& state) {
   RenderSettings settings;
   settings.display = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    RenderResult r = RenderMovie(records, settings);
+    RenderResult r = RenderMovie(EntryRows(), records, settings);
     benchmark::DoNotOptimize(r.picture.pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * 2000);
@@ -60,7 +61,7 @@ void BM_RenderHashes2000(benchmark::State& state) {
   RenderSettings settings;
   settings.watcher = &hashing;
   for (auto _ : state) {
-    RenderResult r = RenderMovie(records, settings);
+    RenderResult r = RenderMovie(EntryRows(), records, settings);
     benchmark::DoNotOptimize(r.picture.pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * 2000);
@@ -76,7 +77,7 @@ void BM_Gif2000(benchmark::State& state) {
     ReplayAnimation animation(aspect ? 1280 : 0, aspect ? 960 : 0);
     RenderSettings settings;
     settings.watcher = &animation;
-    const RenderResult r = RenderMovie(records, settings);
+    const RenderResult r = RenderMovie(EntryRows(), records, settings);
     std::string out, error;
     animation.Finish(r.picture.frame(), r.length, out, error);
     bytes = out.size();

@@ -10,9 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "app/entries.h"
 #include "bench/bench_host.h"
 #include "bench/replay_designs.h"
-#include "record/replay.h"
+#include "history/replay.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -29,7 +30,7 @@ void BM_Replay(benchmark::State& state) {
   const Mix mix = static_cast<Mix>(state.range(0));
   const int display = static_cast<int>(state.range(1));
   bench::QuietHost host;
-  auto p = std::make_unique<Program>(host);
+  auto p = std::make_unique<Program>(host, EntryRows());
   SetUpDisplay(*p, display);
   MakeDesign(p->log, mix, p->profile.topColour, p->profile.screenMode);
   p->ReplaySpeed = -1;  // no pauses

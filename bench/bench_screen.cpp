@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/replay_designs.h"
+#include "design/operation_log.h"
 #include "platform/frame.h"
 #include "platform/screen.h"
-#include "record/operation_log.h"
 
 namespace velmora {
 namespace {

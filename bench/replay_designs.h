@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "record/operation_log.h"
-#include "record/records.h"
+#include "design/operation_log.h"
+#include "design/records.h"
 
 namespace velmora::bench {
 

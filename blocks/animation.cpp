@@ -1,6 +1,6 @@
 #include "blocks/animation.h"
 
-#include "record/records.h"
+#include "design/records.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

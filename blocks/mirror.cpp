@@ -1,7 +1,7 @@
 #include "blocks/mirror.h"
 
 #include "blocks/two_corners.h"
-#include "record/records.h"
+#include "design/records.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 // two tones and the record (whose kind's row does the transform).
 #include <string_view>
 
-#include "record/operation_log.h"
+#include "design/operation_log.h"
 
 namespace velmora {
 

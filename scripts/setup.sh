@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libgtest-dev libbenchmark-dev
+packages=(g++ cmake make pkg-config clang-format libsdl2-dev libpng-dev zlib1g-dev libgif-dev libgtest-dev libbenchmark-dev
   xvfb xdotool python3)  # the last three for the window's end-to-end tests
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 

@@ -1,7 +1,9 @@
 #pragma once
 // Every place a flow of the program can start, and every action a menu row
-// or a function key names. The entries table (shell/entries.cpp) maps each
-// to its flow.
+// or a function key names. The entries table, at the program's top
+// (app/entries.cpp), maps each to its flow and is handed to Program.
+#include <cstddef>
+#include <span>
 
 namespace velmora {
 
@@ -61,10 +63,17 @@ struct Transfer {
   Entry entry;
 };
 
-// Runs the flow of an entry (defined by the entries table). A flow that
+inline constexpr std::size_t kEntryCount = static_cast<std::size_t>(Entry::Quit) + 1;
+
+// One row of the entries table: the flow an entry starts. A flow that
 // replaces the running one never returns; an action that returns does.
-void RunEntry(Program& p, Entry entry);
-// Whether an entry is an action that returns.
-bool EntryReturns(Entry entry);
+struct EntryRow {
+  Entry entry;
+  void (*flow)(Program& p);
+  bool returns;  // an action that returns to the flow it interrupted
+};
+
+// The entries table, row i for the entry numbered i.
+using EntryTable = std::span<const EntryRow, kEntryCount>;
 
 }  // namespace velmora

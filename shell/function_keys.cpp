@@ -21,7 +21,7 @@ const std::array<FunctionKeyRow, 10> kFunctionKeyRows = {{
 void BindFunctionKeys(Program& p) {
   for (const FunctionKeyRow& row : kFunctionKeyRows) {
     const Entry entry = row.entry;
-    if (EntryReturns(entry))
+    if (p.returns(entry))
       p.keyboard.TrapFunctionKey(row.key, [&p, entry] { p.call(entry); });
     else
       p.keyboard.TrapFunctionKey(row.key, [&p, entry] { p.enter(entry); });

@@ -77,7 +77,7 @@ void OpenMenu(Program& p, const MenuRows& rows, const MenuStyle& style) {
   if (style.settleWaitSteps > 0) p.EmptyCount(style.settleWaitSteps);
 
   const Entry chosen = rows[static_cast<size_t>(p.MenuIndex)].entry;
-  if (!EntryReturns(chosen)) p.enter(chosen);
+  if (!p.returns(chosen)) p.enter(chosen);
   p.call(chosen);
 }
 

@@ -15,7 +15,7 @@ DisplayProfile ProfileFor(int choice) {
   }
 }
 
-Program::Program(Host& host) : Platform(host) {}
+Program::Program(Host& host, EntryTable entries) : Platform(host), entries_(entries) {}
 
 void Program::enter(Entry entry) {
   throw Transfer{entry};
@@ -56,7 +56,7 @@ Program::RunResult Program::run() {
     Entry next = StartUp(*this);
     for (;;) {
       try {
-        RunEntry(*this, next);
+        call(next);
         // A flow that ended (only an action that returns can) leaves the
         // program in the line tool.
         next = Entry::LineKey;

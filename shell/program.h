@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "design/kinds.h"
+#include "design/operation_log.h"
 #include "platform/platform.h"
-#include "record/kinds.h"
-#include "record/operation_log.h"
 #include "shell/entry.h"
 #include "shell/layout.h"
 
@@ -31,7 +31,9 @@ class Program : public Platform {
  public:
   enum class RunResult { Ended, Stopped };
 
-  explicit Program(Host& host);
+  // `entries` is the table of the flows each entry starts, handed down by
+  // the program's top.
+  Program(Host& host, EntryTable entries);
 
   // From the title screen until the program ends (EndProgram: Ended) or the
   // host stops it (Stopped).
@@ -41,7 +43,10 @@ class Program : public Platform {
   [[noreturn]] void enter(Entry entry);
   // Runs an action that returns (the colour choice, the dot grid, the
   // screen colour step) here and now.
-  void call(Entry entry) { RunEntry(*this, entry); }
+  void call(Entry entry) { entries_[static_cast<std::size_t>(entry)].flow(*this); }
+  // Whether an entry is an action that returns (call) or a flow that
+  // replaces the running one (enter).
+  bool returns(Entry entry) const { return entries_[static_cast<std::size_t>(entry)].returns; }
 
   // Runs a function key that is waiting, then holds the keys back: what is
   // drawn and recorded while the result lives is one step.
@@ -94,6 +99,9 @@ class Program : public Platform {
   Block SelectionBar{Block::kMaxWords};
   Block MainBlock{layout::kMainBlockWords};
   Block SecondBlock{layout::kSecondBlockWords};
+
+ private:
+  EntryTable entries_;
 };
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 #include "tools/boxes.h"
 
-#include "record/records.h"
+#include "design/records.h"
 #include "shell/program.h"
 #include "tools/two_button.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "record/kinds.h"
-#include "record/records.h"
+#include "design/kinds.h"
+#include "design/records.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

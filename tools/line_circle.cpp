@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "design/records.h"
 #include "platform/rounding.h"
-#include "record/records.h"
 #include "shell/program.h"
 #include "tools/two_button.h"
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "design/records.h"
 #include "platform/rounding.h"
-#include "record/records.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

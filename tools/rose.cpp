@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "record/records.h"
+#include "design/records.h"
 #include "shell/program.h"
 #include "tools/line_circle.h"
 #include "tools/two_button.h"

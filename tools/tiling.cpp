@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "record/records.h"
+#include "design/records.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

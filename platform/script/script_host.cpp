@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/png_file.h"
+#include "host_support/png_file.h"
 #include "platform/timing.h"
 
 namespace velmora {

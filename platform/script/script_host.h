@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "host_support/session_recording.h"
 #include "platform/host.h"
 #include "platform/script/script.h"
-#include "platform/session_recording.h"
 
 namespace velmora {
 

@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/screenshot.h"
+#include "host_support/screenshot.h"
+#include "host_support/window_geometry.h"
 #include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_view.h"
 #include "platform/timing.h"
-#include "platform/window_geometry.h"
 
 namespace velmora {
 namespace {

@@ -16,9 +16,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/picture_scale.h"
+#include "host_support/picture_scale.h"
+#include "host_support/window_geometry.h"
 #include "platform/host.h"
-#include "platform/window_geometry.h"
 
 struct SDL_Window;
 union SDL_Event;

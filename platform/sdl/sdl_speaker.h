@@ -1,5 +1,5 @@
 #pragma once
-// The speaker through SDL audio: the tones of platform/tone_wave.h, made
+// The speaker through SDL audio: the tones of host_support/tone_wave.h, made
 // on the audio thread as the device asks, so that a tone starts within one
 // short device buffer of the call.
 #include <atomic>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/tone_wave.h"
+#include "host_support/tone_wave.h"
 
 namespace velmora {
 

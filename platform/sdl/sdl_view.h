@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_scale.h"
+#include "host_support/picture_scale.h"
+#include "host_support/window_geometry.h"
 #include "platform/frame.h"
-#include "platform/window_geometry.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

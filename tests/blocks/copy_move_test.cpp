@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "record/records.h"
+#include "design/records.h"
 #include "tests/blocks/block_scenes.h"
 
 namespace velmora::blocktest {

@@ -2,7 +2,7 @@
 // a scene of one-unit strips of distinct colours.
 #include <gtest/gtest.h>
 
-#include "record/records.h"
+#include "design/records.h"
 #include "tests/blocks/block_scenes.h"
 
 namespace velmora {

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "record/records.h"
+#include "design/records.h"
 #include "tests/blocks/block_scenes.h"
 #include "tests/support/temp_dir.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "design/records.h"
 #include "platform/timing.h"
-#include "record/records.h"
 #include "tests/blocks/block_scenes.h"
 #include "tests/support/screens.h"
 

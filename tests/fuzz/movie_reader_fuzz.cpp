@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "record/movie_file.h"
+#include "design/movie_file.h"
 
 namespace {
 

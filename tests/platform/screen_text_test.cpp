@@ -155,18 +155,9 @@ TEST(TextCursor, MoveOutsideTheGridFailsAndKeepsTheCursor) {
 
 TEST(TextNumbers, BlankOrMinusThenDigitsThenBlank) {
   const std::pair<int, std::string> cases[] = {
-      {5, " 5 "},
-      {-5, "-5 "},
-      {0, " 0 "},
-      {10, " 10 "},
-      {99, " 99 "},
-      {-70, "-70 "},
-      {100, " 100 "},
-      {1009, " 1009 "},
-      {2000, " 2000 "},
-      {32767, " 32767 "},
-      {-32768, "-32768 "},
-      {-2147483647 - 1, "-2147483648 "},
+      {5, " 5 "},       {-5, "-5 "},        {0, " 0 "},          {10, " 10 "},
+      {99, " 99 "},     {-70, "-70 "},      {100, " 100 "},      {1009, " 1009 "},
+      {2000, " 2000 "}, {32767, " 32767 "}, {-32768, "-32768 "}, {-2147483647 - 1, "-2147483648 "},
   };
   for (const auto& [value, text] : cases) {
     auto s = ScreenInMode(1);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "host_support/png_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,11 +1,12 @@
-#include "record/render.h"
+#include "render/render.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "record/movie_file.h"
+#include "app/entries.h"
+#include "design/movie_file.h"
 
 namespace velmora {
 namespace {
@@ -43,7 +44,7 @@ TEST(RenderMovie, TimesTheRedrawByTheHostTable) {
     settings.replaySpeed = c.speed;
     settings.watcher = &watcher;
     const auto records = ReadMovieBytes(c.movie).records;
-    const RenderResult r = RenderMovie(records, settings);
+    const RenderResult r = RenderMovie(EntryRows(), records, settings);
     EXPECT_EQ(r.length.count(), c.us) << c.movie;
     EXPECT_EQ(watcher.total, r.length);
     EXPECT_EQ(watcher.indices.size(), records.size());

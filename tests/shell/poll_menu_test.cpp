@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "record/records.h"
+#include "design/records.h"
 #include "shell/first_menu.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screens.h"

@@ -4,6 +4,7 @@
 // menu offers yet. The script must choose the display first.
 #include <string_view>
 
+#include "app/entries.h"
 #include "shell/entry.h"
 #include "shell/startup.h"
 #include "tests/support/run_program.h"
@@ -17,7 +18,7 @@ inline ProgramRun RunFromEntry(std::string_view text, Entry first,
   std::string error;
   EXPECT_TRUE(ParseScript(text, "test", script, error)) << error;
   run.host = std::make_unique<ProbeHost>(std::move(script), true);
-  run.program = std::make_unique<Program>(*run.host);
+  run.program = std::make_unique<Program>(*run.host, EntryRows());
   Program& p = *run.program;
   if (before) before(p);
   // The same trampoline as Program::run, with `first` in place of the
@@ -27,7 +28,7 @@ inline ProgramRun RunFromEntry(std::string_view text, Entry first,
     Entry next = first;
     for (;;) {
       try {
-        RunEntry(p, next);
+        p.call(next);
         next = Entry::LineKey;
       } catch (const Transfer& transfer) {
         next = transfer.entry;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/entries.h"
 #include "platform/font.h"
 #include "platform/script/script_host.h"
 #include "shell/program.h"
@@ -70,7 +71,7 @@ inline ProgramRun RunScriptProbed(std::string_view text,
   std::string error;
   EXPECT_TRUE(ParseScript(text, "test", script, error)) << error;
   run.host = std::make_unique<ProbeHost>(std::move(script), mouse);
-  run.program = std::make_unique<Program>(*run.host);
+  run.program = std::make_unique<Program>(*run.host, EntryRows());
   if (before) before(*run.host, *run.program);
   run.result = run.program->run();
   return run;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "record/records.h"
+#include "design/records.h"
 #include "tests/support/run_program.h"
 #include "tests/tools/tool_scripts.h"
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/entries.h"
 #include "platform/script/script_host.h"
 #include "tests/support/run_program.h"
 
@@ -105,7 +106,7 @@ inline std::unique_ptr<BarWatch> WatchBar(const std::string& script, int barX) {
   EXPECT_TRUE(ParseScript(script, "bar", parsed, error)) << error;
   auto host = std::make_unique<BarWatch>(std::move(parsed));
   host->barX = barX;
-  auto program = std::make_unique<Program>(*host);
+  auto program = std::make_unique<Program>(*host, EntryRows());
   program->run();
   return host;
 }

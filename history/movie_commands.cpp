@@ -1,0 +1,86 @@
+#include "history/movie_commands.h"
+
+#include <string>
+
+#include "design/kinds.h"
+#include "design/movie_file.h"
+#include "history/replay.h"
+#include "shell/program.h"
+
+namespace velmora {
+
+namespace {
+
+// The listing, then the name typed after the prompt at row 22.
+std::string AskName(Program& p, const char* prompt) {
+  p.screen.ClearScreen();
+  p.screen.MoveTextCursor(1, 1);
+  p.ListFiles(kMoviePattern);
+  p.screen.MoveTextCursor(kPromptRow, 1);
+  return p.keyboard.InputLine(prompt) + kMovieExtension;
+}
+
+// The reader's bytes through the file service: each chunk is a step.
+class ServiceSource final : public ByteSource {
+ public:
+  ServiceSource(Files& files, InputFile& file) : files_(files), file_(file) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    return files_.Read(file_, buffer, size);
+  }
+
+ private:
+  Files& files_;
+  InputFile& file_;
+};
+
+}  // namespace
+
+void SaveMovie(Program& p) {
+  const std::string name = AskName(p, kSavePrompt);
+  OutputFile file;
+  p.files.Create(name, file);
+  const int total = p.log.recordCount();
+  for (int i = 1; i <= total; ++i) {
+    const OpRecord record = p.log.record(i);
+    // The save walks the records through the anchor, as replay does.
+    p.AnchorX = record.p1;
+    p.AnchorY = record.p2;
+    p.files.Write(file, FormatMovieLine(record));
+  }
+  p.files.Close(file);
+  p.screen.ClearScreen();
+  Redraw(p);
+}
+
+void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
+  const DrawTarget target = p.drawTarget();
+  for (const OpRecord& record : records) {
+    p.screen.MoveTextCursor(1, layout::kLoadCountColumn);
+    p.screen.PrintNumber(p.log.recordCount(), true);
+    TrapDeferral oneStep = p.OneStep();
+    if (!p.log.AppendAll(record)) break;
+    if (RowFor(record.kind).drawnWhileLoading) DrawRecord(target, record);
+  }
+}
+
+void LoadMovie(Program& p) {
+  const std::string name = AskName(p, kLoadPrompt);
+  p.screen.ClearScreen();
+  InputFile file;
+  const bool opened = p.files.OpenRead(name, file);
+  p.SetNormalView();
+  if (opened) {
+    // Never more than the log has room for; the lines beyond are dropped.
+    const int room = OperationLog::kCapacity - p.log.recordCount();
+    ServiceSource source(p.files, file);
+    const MovieReadResult movie = ReadMovie(source, room);
+    p.files.Close(file);
+    // A file that could not be read to its end adds nothing.
+    if (!movie.readFailed) AppendLoadedRecords(p, movie.records);
+  }
+  p.ReplaySpeed = 1;
+  p.screen.ClearScreen();
+  Redraw(p);
+}
+
+}  // namespace velmora

@@ -1,0 +1,29 @@
+#include "render/render_gif.h"
+
+namespace velmora {
+
+namespace {
+
+// Microseconds to the nearest hundredth of a second.
+int64_t Centiseconds(std::chrono::microseconds us) {
+  return (us.count() + 5000) / 10000;
+}
+
+}  // namespace
+
+ReplayAnimation::ReplayAnimation(int outWidth, int outHeight)
+    : animation_(outWidth, outHeight, kGifMinDelayCs) {}
+
+void ReplayAnimation::Waited(const Frame& screen, std::chrono::microseconds at,
+                             std::chrono::microseconds) {
+  animation_.Show(screen, Centiseconds(at));
+}
+
+bool ReplayAnimation::Finish(const Frame& last, std::chrono::microseconds end, std::string& out,
+                             std::string& error) {
+  const int64_t endCs = Centiseconds(end);
+  animation_.Show(last, endCs);
+  return animation_.Finish(endCs + kGifLastFrameCs, out, error);
+}
+
+}  // namespace velmora

@@ -1,0 +1,33 @@
+#pragma once
+// The replay of a render as an animated GIF: the screen as it stands during
+// each pause and tone of the redraw, timed by the host timing table, frames
+// at most 50 a second, the finished picture held 3 seconds.
+#include <chrono>
+#include <string>
+
+#include "host_support/gif_file.h"
+#include "render/render.h"
+
+namespace velmora {
+
+inline constexpr int kGifMinDelayCs = 2;     // 50 frames a second at most
+inline constexpr int kGifLastFrameCs = 300;  // the finished picture's stand
+
+class ReplayAnimation final : public RenderWatcher {
+ public:
+  // At the screen's size (outWidth 0) or at outWidth x outHeight, sharp.
+  ReplayAnimation(int outWidth, int outHeight);
+
+  void Waited(const Frame& screen, std::chrono::microseconds at,
+              std::chrono::microseconds length) override;
+
+  // The finished picture at `end` (the redraw's length), then the file.
+  bool Finish(const Frame& last, std::chrono::microseconds end, std::string& out,
+              std::string& error);
+  int frames() const { return animation_.frames(); }
+
+ private:
+  GifAnimation animation_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,284 @@
+#include "history/movie_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/entries.h"
+#include "design/movie_file.h"
+#include "shell/startup.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/run_entry.h"
+#include "tests/support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using support::ReadAll;
+using support::RunFromEntry;
+using support::Settle;
+using support::TempDir;
+using support::TextAt;
+using support::WriteAll;
+
+const std::string kExample =
+    "10,20,100,150,3,0,\"\",1\r\n"
+    "160,100,40,2,5,6,\"A\",2\r\n"
+    "160,100,96,40,5,6,\"PAINT\",6\r\n";
+
+// Each test works in a directory of its own, as the program works in the
+// current one.
+class MovieCommands : public ::testing::Test {
+ protected:
+  MovieCommands() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir.path());
+  }
+  ~MovieCommands() override { std::filesystem::current_path(previous_); }
+
+  TempDir dir;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+void ExampleDesign(Program& p) {
+  p.log.Append({1, 10, 20, 100, 150, 3, 0, ""});
+  p.log.Append({2, 160, 100, 40, 2, 5, 6, "A"});
+  p.log.Append({6, 160, 100, 96, 40, 5, 6, "PAINT"});
+}
+
+// After the redraw, at normal scale, the flow goes to the line tool.
+void ExpectRedrawn(Program& p, Entry next) {
+  EXPECT_EQ(next, Entry::LineKey);
+  EXPECT_EQ(p.screen.toPixelX(319), 319);
+  EXPECT_EQ(p.screen.toPixelY(199), 199);
+}
+
+// On the script host the line tool then runs: its label is written.
+void ExpectRedrawnInLineTool(Program& p) {
+  ExpectRedrawn(p, Entry::LineKey);
+  EXPECT_EQ(TextAt(p.screen, 1, 33, 7), "line   ");
+}
+
+TEST_F(MovieCommands, SaveListsAsksAtRow22WritesTheFileAndRedraws) {
+  for (const char* name : {"OLD.ANH", "b.anh", "x.txt"}) WriteAll(name, "");
+  auto run = RunFromEntry(
+      "move 320 100\nkey 1\nwait 50\nshot list.png\n"
+      "type DESIGN\nkey Enter\nwait 300\n" +
+          Settle(),
+      Entry::SaveMovie, [](Program& p) {
+        ExampleDesign(p);
+        p.ReplaySpeed = 7;
+      });
+  Program& p = run.p();
+  EXPECT_EQ(ReadAll("DESIGN.ANH"), kExample);
+  EXPECT_EQ(p.ReplaySpeed, 7);  // the save's redraw keeps the speed
+  EXPECT_EQ(p.log.recordCount(), 3);
+  EXPECT_EQ(p.screen.pixel(55, 85), 3);  // the line, redrawn
+  ExpectRedrawnInLineTool(p);
+  EXPECT_EQ(dir.names(),
+            (std::set<std::string>{"DESIGN.ANH", "OLD.ANH", "b.anh", "list.png", "x.txt"}));
+}
+
+// The screens while the name is asked for, caught at the first step that
+// finds no key waiting: the listing from row 1, the prompt at row 22.
+struct AskedScreen {
+  std::string row1, row22;
+  Entry next = Entry::LineKey;  // where the command handed the flow
+};
+
+AskedScreen RunCommand(support::FakeHost& host, Program& p, void (*command)(Program&),
+                       const std::string& typed) {
+  AskedScreen seen;
+  bool asked = false;
+  host.onEmpty = [&] {
+    if (asked || p.screen.cursorRow() != kPromptRow || p.screen.cursorColumn() != 29) return;
+    asked = true;
+    seen.row1 = TextAt(p.screen, 1, 1, 40);
+    seen.row22 = TextAt(p.screen, 22, 1, 28);
+    host.type(typed);
+    host.enter();
+  };
+  try {
+    command(p);
+  } catch (const Transfer& transfer) {
+    seen.next = transfer.entry;
+  }
+  host.onEmpty = nullptr;
+  return seen;
+}
+
+TEST_F(MovieCommands, PromptsAndListingOfBothCommands) {
+  for (const char* name : {"ROSE.ANH", "a.anh", "notes.txt"}) WriteAll(name, "");
+  support::FakeHost host;
+  Program p(host, EntryRows());
+  SetUpDisplay(p, 1);
+  ExampleDesign(p);
+  const AskedScreen save = RunCommand(host, p, SaveMovie, "X");
+  EXPECT_EQ(save.row22, kSavePrompt);
+  EXPECT_EQ(save.row1, std::string("ROSE.ANH     a.anh") + std::string(22, ' '));
+  const AskedScreen load = RunCommand(host, p, LoadMovie, "X");
+  EXPECT_EQ(load.row22, kLoadPrompt);
+  EXPECT_EQ(load.row1.substr(0, 26), "ROSE.ANH     X.ANH        ");
+  EXPECT_EQ(p.log.recordCount(), 6);
+
+  // Nothing to list: the prompt follows on an empty screen.
+  for (const char* name : {"ROSE.ANH", "a.anh", "X.ANH"}) std::filesystem::remove(name);
+  const AskedScreen none = RunCommand(host, p, LoadMovie, "NONE");
+  EXPECT_EQ(none.row1, std::string(40, ' '));
+  EXPECT_EQ(p.log.recordCount(), 6);
+}
+
+// Loading behind 12 records: the count at row 1, column 22 before each
+// record, the records that loading draws drawn at once (a paint is left to
+// the redraw), then speed 1 and the redraw of everything.
+TEST_F(MovieCommands, LoadShowsTheCountDrawsByTheTableAndRedrawsAtSpeedOne) {
+  WriteAll("LOAD.ANH",
+           "0,0,60,60,3,0,\"\",5\r\n"       // filled box: drawn while loading
+           "90,20,0,3,3,0,\"1\",7\r\n"      // paint: only by the redraw
+           "80,10,100,30,3,0,\"\",4\r\n");  // box around the paint's seed
+  support::FakeHost host;
+  Program p(host, EntryRows());
+  SetUpDisplay(p, 1);
+  for (int i = 0; i < 12; ++i) p.log.Append({4, 200, 100, 210, 110, 1, 0, ""});
+  p.ReplaySpeed = 50;
+  std::set<std::string> counts;
+  bool boxSeenWhileLoading = false, paintSeenWhileLoading = false;
+  bool asked = false;
+  host.onEmpty = [&] {
+    if (!asked && p.screen.cursorRow() == kPromptRow && p.screen.cursorColumn() == 29) {
+      asked = true;
+      host.type("LOAD");
+      host.enter();
+    }
+    if (!asked || p.ReplaySpeed != 50) return;  // only while loading
+    counts.insert(TextAt(p.screen, 1, 22, 4));
+    boxSeenWhileLoading |= p.screen.pixel(30, 30) == 3;
+    paintSeenWhileLoading |= p.screen.pixel(90, 20) == 3;
+  };
+  Entry next = Entry::Quit;
+  try {
+    LoadMovie(p);
+  } catch (const Transfer& transfer) {
+    next = transfer.entry;
+  }
+  EXPECT_TRUE(counts.count(" 12 ") && counts.count(" 13 ") && counts.count(" 14 "));
+  EXPECT_TRUE(boxSeenWhileLoading);
+  EXPECT_FALSE(paintSeenWhileLoading);
+  EXPECT_EQ(p.ReplaySpeed, 1);
+  ASSERT_EQ(p.log.recordCount(), 15);
+  EXPECT_EQ(p.log.record(13), (OpRecord{5, 0, 0, 60, 60, 3, 0, ""}));
+  EXPECT_EQ(p.screen.pixel(90, 20), 3);  // the paint, by the redraw
+  ExpectRedrawn(p, next);
+}
+
+TEST_F(MovieCommands, LoadKeepsTheLogWhenTheFileCannotBeRead) {
+  std::filesystem::create_directory("DIR.ANH");
+  ASSERT_EQ(::mkfifo("FIFO.ANH", 0644), 0);  // no writer: opening must not wait
+  WriteAll("FULL.ANH", kExample);
+  struct Case {
+    const char* name;
+    bool failRead;
+    int before, after;
+  };
+  for (const Case& c :
+       {Case{"MISSING", false, 2, 2}, Case{"DIR", false, 2, 2}, Case{"FULL", true, 2, 2},
+        Case{"FULL", false, 1999, 2000}, Case{"FULL", false, 2000, 2000}}) {
+    support::FakeHost host;
+    Program p(host, EntryRows());
+    SetUpDisplay(p, 1);
+    for (int i = 0; i < c.before; ++i) p.log.Append({1, 0, 0, 5, 5, 1, 0, ""});
+    if (c.failRead) p.files.readFaults.failAtByte = 10;
+    const AskedScreen seen = RunCommand(host, p, LoadMovie, c.name);
+    EXPECT_EQ(p.log.recordCount(), c.after) << c.name;
+    EXPECT_EQ(p.log.record(c.before), (OpRecord{1, 0, 0, 5, 5, 1, 0, ""})) << c.name;
+    EXPECT_EQ(p.log.record(OperationLog::kLastSlot), OpRecord{});  // nothing past the log
+    ExpectRedrawn(p, seen.next);
+  }
+}
+
+// Whatever fails in a save, the old file is byte for byte what it was, no
+// other file is left, the log is unchanged and the redraw follows.
+TEST_F(MovieCommands, EveryFailurePointOfASaveKeepsTheOldFile) {
+  const std::string old = "1,2,3,4,5,6,\"old\",1\r\n";
+  using Step = WriteFaults::Step;
+  std::vector<WriteFaults> faults = {
+      {Step::Open, 0}, {Step::Flush, 0}, {Step::Sync, 0}, {Step::Close, 0}, {Step::Rename, 0}};
+  for (size_t byte = 0; byte < kExample.size(); ++byte) faults.push_back({Step::Write, byte});
+  support::FakeHost host;
+  Program p(host, EntryRows());
+  SetUpDisplay(p, 1);
+  ExampleDesign(p);
+  for (const WriteFaults& f : faults) {
+    WriteAll("KEEP.ANH", old);
+    p.files.writer.faults = f;
+    const AskedScreen seen = RunCommand(host, p, SaveMovie, "KEEP");
+    ASSERT_EQ(ReadAll("KEEP.ANH"), old) << static_cast<int>(f.failAt) << " " << f.failAtByte;
+    ASSERT_EQ(dir.names(), std::set<std::string>{"KEEP.ANH"});
+    ASSERT_EQ(p.log.recordCount(), 3);
+    ExpectRedrawn(p, seen.next);
+  }
+  p.files.writer.faults = {};
+  RunCommand(host, p, SaveMovie, "KEEP");
+  EXPECT_EQ(ReadAll("KEEP.ANH"), kExample);
+
+  // A name that is a directory is a real failure of the same kind.
+  std::filesystem::create_directory("DIR.ANH");
+  RunCommand(host, p, SaveMovie, "DIR");
+  EXPECT_TRUE(std::filesystem::is_directory("DIR.ANH"));
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"DIR.ANH", "KEEP.ANH"}));
+}
+
+// A function key in the middle of a save takes the flow away before the
+// close: nothing of the new file is written.
+TEST_F(MovieCommands, ASaveTakenAwayByAKeyWritesNothing) {
+  WriteAll("KEEP.ANH", "old");
+  support::FakeHost host;
+  Program p(host, EntryRows());
+  SetUpDisplay(p, 1);
+  for (int i = 0; i < 50; ++i) p.log.Append({1, 0, 0, 5, 5, 1, 0, ""});
+  p.keyboard.EnableFunctionKey(10);
+  bool asked = false;
+  host.onEmpty = [&] {
+    if (asked || p.screen.cursorRow() != kPromptRow || p.screen.cursorColumn() != 29) return;
+    asked = true;
+    host.type("KEEP");
+    host.enter();
+    host.function(10);  // held while the line is typed, then fires at the next step
+  };
+  EXPECT_THROW(SaveMovie(p), Transfer);
+  EXPECT_EQ(ReadAll("KEEP.ANH"), "old");
+  EXPECT_EQ(dir.names(), std::set<std::string>{"KEEP.ANH"});
+}
+
+// Save, then load into an empty log on the script host: every field of
+// every kind comes back.
+TEST_F(MovieCommands, SaveThenLoadGivesBackEveryRecord) {
+  std::vector<OpRecord> records;
+  for (int16_t kind = 0; kind <= 22; ++kind) {
+    records.push_back({kind, static_cast<int16_t>(-kind), 32767, -32768, kind, 0,
+                       static_cast<int16_t>(kind * 3), kind % 2 ? "a,b\"c\"," : ""});
+  }
+  auto saved = RunFromEntry("move 320 100\nkey 1\nwait 50\ntype ALL\nkey Enter\nwait 2000\n",
+                            Entry::SaveMovie, [&](Program& p) {
+                              for (const OpRecord& r : records) p.log.AppendAll(r);
+                            });
+  ASSERT_TRUE(std::filesystem::exists("ALL.ANH"));
+  auto loaded =
+      RunFromEntry("move 320 100\nkey 1\nwait 50\ntype ALL\nkey Enter\nwait 2000\n" + Settle(),
+                   Entry::LoadMovie);
+  Program& p = loaded.p();
+  ASSERT_EQ(p.log.recordCount(), static_cast<int>(records.size()));
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(p.log.record(static_cast<int>(i) + 1), records[i]) << "kind " << i;
+  }
+  EXPECT_EQ(p.ReplaySpeed, 1);
+  ExpectRedrawnInLineTool(p);
+}
+
+}  // namespace
+}  // namespace velmora

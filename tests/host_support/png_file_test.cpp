@@ -1,0 +1,163 @@
+#include "host_support/png_file.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using support::TempDir;
+
+struct TestFrame {
+  std::vector<uint8_t> pixels;
+  Frame frame;
+};
+
+TestFrame MakeFrame(int width, int paletteSize) {
+  TestFrame t;
+  t.pixels.resize(static_cast<size_t>(width) * 200);
+  for (size_t i = 0; i < t.pixels.size(); ++i) {
+    t.pixels[i] = static_cast<uint8_t>((i * 7 + i / 320) % static_cast<size_t>(paletteSize));
+  }
+  t.frame.pixels = t.pixels.data();
+  t.frame.width = width;
+  t.frame.height = 200;
+  t.frame.paletteSize = paletteSize;
+  for (int i = 0; i < 16; ++i) {
+    t.frame.palette[static_cast<size_t>(i)] = {static_cast<uint8_t>(i * 16),
+                                               static_cast<uint8_t>(255 - i), 85};
+  }
+  return t;
+}
+
+std::string EveryByteMovie() {
+  std::string movie = "10,20,100,150,3,0,\"\",1\r\n";
+  for (int i = 0; i < 256; ++i) movie.push_back(static_cast<char>(i));  // zero bytes too
+  return movie;
+}
+
+TEST(PngFile, IndexedScreensComeBackWithPaletteAndMovie) {
+  struct Case {
+    int width, paletteSize;
+    std::string movie;
+  };
+  for (const Case& c : {Case{320, 4, EveryByteMovie()}, Case{640, 2, "1,2,3,4,5,6,\"\",1\r\n"},
+                        Case{320, 16, ""}}) {
+    const TestFrame t = MakeFrame(c.width, c.paletteSize);
+    std::string bytes;
+    ASSERT_TRUE(EncodePng(t.frame, c.movie, bytes));
+    DecodedPng png;
+    std::string error;
+    ASSERT_TRUE(DecodePng(bytes, png, error)) << error;
+    EXPECT_TRUE(png.indexed);
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, 200);
+    EXPECT_EQ(png.indices, t.pixels);
+    ASSERT_EQ(png.palette.size(), static_cast<size_t>(c.paletteSize));
+    for (int i = 0; i < c.paletteSize; ++i) {
+      EXPECT_EQ(png.palette[static_cast<size_t>(i)], t.frame.palette[static_cast<size_t>(i)]);
+    }
+    if (c.movie.empty()) {
+      EXPECT_FALSE(png.movie.has_value());
+    } else {
+      ASSERT_TRUE(png.movie.has_value());
+      EXPECT_EQ(*png.movie, c.movie);
+    }
+  }
+}
+
+TEST(PngFile, RgbPicturesThroughTheDisk) {
+  TempDir dir;
+  const int width = 1280, height = 960;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 31 + i / 3840);
+  const std::string movie = EveryByteMovie();
+  const std::string path = dir.file("view.png");
+  ASSERT_TRUE(WriteRgbPngFile(path, width, height, rgb.data(), movie));
+  DecodedPng png;
+  std::string error;
+  ASSERT_TRUE(ReadPngFile(path, png, error)) << error;
+  EXPECT_FALSE(png.indexed);
+  EXPECT_EQ(png.width, width);
+  EXPECT_EQ(png.height, height);
+  EXPECT_EQ(png.rgb, rgb);
+  EXPECT_EQ(png.movie, movie);
+  EXPECT_FALSE(WriteRgbPngFile(dir.file("none/view.png"), width, height, rgb.data(), movie));
+  EXPECT_FALSE(WriteRgbPngFile(path, 0, height, rgb.data(), movie));
+  EXPECT_EQ(dir.names(), std::set<std::string>{"view.png"});
+}
+
+// The chunk is a standard compressed text chunk: a plain libpng reader
+// finds it under its keyword.
+TEST(PngFile, OtherReadersSeeTheMovieAsText) {
+  const TestFrame t = MakeFrame(320, 4);
+  const std::string movie = "10,20,100,150,3,0,\"\",1\r\n160,100,40,2,5,6,\"A\",2\r\n";
+  std::string bytes;
+  ASSERT_TRUE(EncodePng(t.frame, movie, bytes));
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()));
+  png_image_free(&image);
+
+  struct Reader {
+    std::string_view bytes;
+    size_t at = 0;
+  } reader{bytes};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+  png_set_read_fn(png, &reader, [](png_structp p, png_bytep data, size_t size) {
+    auto* r = static_cast<Reader*>(png_get_io_ptr(p));
+    std::memcpy(data, r->bytes.data() + r->at, size);
+    r->at += size;
+  });
+  png_read_info(png, info);
+  png_textp texts = nullptr;
+  int count = 0;
+  png_get_text(png, info, &texts, &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(texts[0].compression, PNG_TEXT_COMPRESSION_zTXt);
+  EXPECT_STREQ(texts[0].key, "velmora-movie");
+  EXPECT_EQ(std::string(texts[0].text, texts[0].text_length), movie);
+  png_destroy_read_struct(&png, &info, nullptr);
+}
+
+TEST(PngFile, IndicesAbovePaletteSizeWidenThePalette) {
+  TestFrame t = MakeFrame(320, 2);
+  t.pixels[5] = 6;
+  std::string bytes;
+  ASSERT_TRUE(EncodePng(t.frame, "", bytes));
+  DecodedPng png;
+  std::string error;
+  ASSERT_TRUE(DecodePng(bytes, png, error)) << error;
+  EXPECT_EQ(png.palette.size(), 7u);
+  EXPECT_EQ(png.indices[5], 6);
+}
+
+TEST(PngFile, BrokenInputIsRefused) {
+  const TestFrame t = MakeFrame(320, 4);
+  std::string bytes;
+  ASSERT_TRUE(EncodePng(t.frame, EveryByteMovie(), bytes));
+  std::string flipped = bytes;
+  flipped[bytes.size() / 2] ^= 0x55;  // the picture's checksum no longer holds
+  DecodedPng png;
+  std::string error;
+  for (const std::string& input :
+       {std::string(), std::string("not a picture"), bytes.substr(0, bytes.size() / 2), flipped}) {
+    EXPECT_FALSE(DecodePng(input, png, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(png.indices.empty());
+  }
+  Frame empty;
+  EXPECT_FALSE(EncodePng(empty, "", bytes));
+  EXPECT_FALSE(ReadPngFile("/nonexistent/x.png", png, error));
+}
+
+}  // namespace
+}  // namespace velmora
