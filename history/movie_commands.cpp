@@ -5,6 +5,9 @@
 #include "design/kinds.h"
 #include "design/movie_file.h"
 #include "history/replay.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 
 namespace velmora {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/rounding.h"
+#include "platform/screen.h"
 #include "platform/timing.h"
 
 namespace velmora {

@@ -2,17 +2,24 @@
 // The platform layer: the services the program runs on, over one Host.
 // Screen, keyboard (with the function-key traps), mouse driver, speaker,
 // files and their listing, low memory and the end of the program.
+//
+// The services themselves are made together, apart from the Platform, and
+// declared here only by name: a file that calls a service includes its
+// header (platform/screen.h, keyboard.h, mouse.h, files.h, low_memory.h),
+// and a file that only hands the program on includes none of them.
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/low_memory.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-
 namespace velmora {
+
+class Host;
+class Screen;
+class Keyboard;
+class MouseDriver;
+class LowMemory;
+class Files;
 
 // Thrown by EndProgram(); the program's top catches it and returns.
 struct ProgramEnd {};
@@ -20,15 +27,21 @@ struct ProgramEnd {};
 class Platform {
  public:
   explicit Platform(Host& host);
+  ~Platform();
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
+ private:
+  struct Services;
+  std::unique_ptr<Services> services_;  // made first: the names below are its parts
+
+ public:
   Host& host;
-  Screen screen;
-  Keyboard keyboard;
-  MouseDriver mouse;
-  LowMemory memory;
-  Files files;
+  Screen& screen;
+  Keyboard& keyboard;
+  MouseDriver& mouse;
+  LowMemory& memory;
+  Files& files;
 
   // Sounds the speaker; the flow waits for the tone (ticks of 1/18.2 s,
   // fractions allowed).

@@ -1,5 +1,7 @@
 #include "shell/function_keys.h"
 
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 

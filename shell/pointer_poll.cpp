@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/rounding.h"
+#include "platform/screen.h"
 #include "shell/first_menu.h"
 #include "shell/program.h"
 

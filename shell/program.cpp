@@ -1,5 +1,8 @@
 #include "shell/program.h"
 
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "shell/startup.h"
 
 namespace velmora {

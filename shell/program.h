@@ -7,11 +7,15 @@
 
 #include "design/kinds.h"
 #include "design/operation_log.h"
+#include "platform/block.h"
+#include "platform/mouse_regs.h"
 #include "platform/platform.h"
 #include "shell/entry.h"
 #include "shell/layout.h"
 
 namespace velmora {
+
+class TrapDeferral;  // platform/keyboard.h
 
 // The display chosen at start-up; written once, then only read.
 struct DisplayProfile {
