@@ -275,8 +275,6 @@ class Screen {
   // pixels of the row says so first, by one of the touched calls, and
   // every reader of the pixels draws the waiting number first (settled); a
   // clear of the screen drops it.
-  // Each touched call is made before the pixels are written or read, so
-  // that the waiting number is drawn first.
   void touchedTopRow() {
     drawLater();
     topRowMemo_.forgetAll();

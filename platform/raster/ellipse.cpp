@@ -163,7 +163,10 @@ bool PlanEllipse(double cx, double cy, double a, double b, EllipseOutline& outli
 
 void DrawEllipse(const Canvas& canvas, const EllipseOutline& outline, uint8_t colour,
                  SimdLevel level) {
-  const auto [x0, y0, a, b, lastColumn, lastRow, reachX, reachY] = outline;
+  const int64_t x0 = outline.x0, y0 = outline.y0;
+  const double a = outline.a, b = outline.b;
+  const int64_t lastColumn = outline.lastColumn, lastRow = outline.lastRow;
+  const int64_t reachX = outline.reachX, reachY = outline.reachY;
   const int viewLeft = canvas.viewLeft, viewRight = canvas.viewRight;
   const int viewTop = canvas.viewTop, viewBottom = canvas.viewBottom;
   const bool inside = x0 - reachX >= viewLeft && x0 + reachX <= viewRight &&
@@ -214,8 +217,8 @@ void DrawEllipse(const Canvas& canvas, const EllipseOutline& outline, uint8_t co
   uint8_t* pixels = canvas.pixels;
   const uint64_t spanX = static_cast<uint64_t>(viewRight - viewLeft);
   const uint64_t spanY = static_cast<uint64_t>(viewBottom - viewTop);
-  const auto inX = [&](int64_t x) { return static_cast<uint64_t>(x - viewLeft) <= spanX; };
-  const auto inY = [&](int64_t y) { return static_cast<uint64_t>(y - viewTop) <= spanY; };
+  const auto inX = [&](int64_t x) { return static_cast<uint64_t>(x - canvas.viewLeft) <= spanX; };
+  const auto inY = [&](int64_t y) { return static_cast<uint64_t>(y - canvas.viewTop) <= spanY; };
   const auto put = [&](int64_t x, int64_t y) {
     pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = colour;
   };

@@ -159,8 +159,8 @@ class WaitingRows {
   }
 
  private:
-  std::array<bool, FillScratch::kHeight> waiting_{};
-  std::array<int16_t, FillScratch::kHeight> stack_;
+  std::array<bool, kScreenHeight> waiting_{};
+  std::array<int16_t, kScreenHeight> stack_;
   int count_ = 0;
 };
 
@@ -194,7 +194,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
   work.words.markView(inView.data());
 
   WaitingRows waiting;
-  std::array<bool, FillScratch::kHeight> toPaint{};
+  std::array<bool, kScreenHeight> toPaint{};
   // Rows the span part made (all within rowsFrom..rowsTo) get their
   // filled bits: what was open when the row was made and is not now, or
   // all of it for a row filled all across. Rows beside them are the ones
@@ -556,7 +556,7 @@ template <int W, typename Ink>
   const Row none = LoadRow<W>(kNone.data());
 
   WaitingRows waiting;
-  std::array<bool, FillScratch::kHeight> toPaint{};
+  std::array<bool, kScreenHeight> toPaint{};
   for (int y = work.rowsFrom; y <= work.rowsTo; ++y) {
     if (ready[y] == 0) continue;
     uint64_t* done = RowOf(filled, y);

@@ -11,15 +11,13 @@
 namespace velmora::raster {
 
 struct FillScratch {
-  static constexpr int kMaxWidth = kScreenMaxWidth;
-  static constexpr int kHeight = kScreenHeight;
   // One bit per pixel, row after row, 64 pixels a word.
-  static constexpr int kWordsPerRow = kMaxWidth / 64;
+  static constexpr int kWordsPerRow = kScreenMaxWidth / 64;
   // The rows of bits take whole vectors of four words each (the words past
   // a row's width stay zero), so that the rows part can work a row four
   // words at a time.
   static constexpr int kRowStride = (kWordsPerRow + 3) / 4 * 4;
-  static constexpr int kRowWords = kRowStride * kHeight;
+  static constexpr int kRowWords = kRowStride * kScreenHeight;
 
   // A run of a row waiting for its neighbour rows to be looked at.
   struct Span {
@@ -27,7 +25,7 @@ struct FillScratch {
   };
   // Every run a fill paints is maximal, so a row holds at most half its
   // width of them, and each is pushed once.
-  static constexpr int kMaxSpans = kMaxWidth * kHeight / 2;
+  static constexpr int kMaxSpans = kScreenMaxWidth * kScreenHeight / 2;
 
   // The open bits of each row.
   alignas(64) std::array<uint64_t, kRowWords> open;
@@ -36,9 +34,9 @@ struct FillScratch {
   alignas(64) std::array<uint64_t, kRowWords> filled;
   std::array<Span, kMaxSpans> spans;
   // Which rows of `open` the fill has set up in this fill.
-  std::array<uint16_t, kHeight> rowsReady;
+  std::array<uint16_t, kScreenHeight> rowsReady;
   // A tile's pattern rows, each repeated across the whole width.
-  alignas(64) std::array<uint8_t, kMaxTileRows * kMaxWidth> tileRows;
+  alignas(64) std::array<uint8_t, kMaxTileRows * kScreenMaxWidth> tileRows;
 };
 
 }  // namespace velmora::raster

@@ -30,7 +30,7 @@ void FillArea(const Canvas& canvas, int seedX, int seedY, uint8_t border, FillIn
   uint64_t* const wasOpen = scratch.filled.data();
   FillScratch::Span* const spans = scratch.spans.data();
   uint16_t* const ready = scratch.rowsReady.data();
-  std::memset(ready, 0, sizeof(uint16_t) * FillScratch::kHeight);
+  std::memset(ready, 0, sizeof(uint16_t) * kScreenHeight);
   uint8_t* const pixels = canvas.pixels;
   const size_t stride = static_cast<size_t>(canvas.width);
   const int viewLeft = canvas.viewLeft, viewRight = canvas.viewRight;
