@@ -51,6 +51,7 @@ Screen::Screen() : simd_(raster::ProcessSimdLevel()) {
 void Screen::resetForMode() {
   modeInfo_ = FindScreenMode(mode_);
   const ScreenMode& info = *modeInfo_;
+  graphics_ = info.planes > 0;
   width_ = info.width;
   textColumns_ = info.textColumns;
   topColour_ = info.topColour;

@@ -168,7 +168,7 @@ class Screen {
   void step() {
     if (hook_ != nullptr && hook_->stepWanted()) hook_->step();
   }
-  bool graphics() const { return modeInfo_->planes > 0; }
+  bool graphics() const { return graphics_; }
   // The colour a colour number is drawn as in this mode.
   uint8_t clampColour(int colour) const {
     if (mode_ == 2) return colour != 0 ? 1 : 0;
@@ -310,6 +310,9 @@ class Screen {
 
   const ScreenMode* modeInfo_ = &kScreenModes[0];
   int mode_ = 0;
+  // Whether the mode has pixels (modeInfo_->planes > 0), kept at hand:
+  // every drawing service asks it first.
+  bool graphics_ = false;
   int width_ = kMaxWidth;
   int textColumns_ = 80;
   int topColour_ = 15;      // highest colour number of the mode
