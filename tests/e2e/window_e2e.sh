@@ -218,6 +218,15 @@ case $CASE in
     click_at 300 300 1
     kill -TERM "$VELMORA_PID"; wait "$VELMORA_PID"; VELMORA_PID=""
     [ "$(records)" = 1 ] || fail "SIGTERM kept $(records) records"
+    # SIGHUP (the terminal closed) keeps it too, in a file of its own: the
+    # design before it stays.
+    start_velmora --seamless
+    choose_display
+    click_at 300 300 1
+    click_at 700 500 3
+    kill -HUP "$VELMORA_PID"; wait "$VELMORA_PID" || VELMORA_STATUS=$?; VELMORA_PID=""
+    [ "$(records)" = 2 ] || fail "SIGHUP kept $(records) records"
+    [ "$(ls state/velmora/design-*.ANH | wc -l)" = 2 ] || fail "the SIGTERM design was not kept"
     ;;
 
   quit_keeps_design)
