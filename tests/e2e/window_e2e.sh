@@ -229,6 +229,23 @@ case $CASE in
     [ "$(ls state/velmora/design-*.ANH | wc -l)" = 2 ] || fail "the SIGTERM design was not kept"
     ;;
 
+  window_destroyed)
+    # The window destroyed from outside (as a window manager kills it):
+    # the design is kept, the status is 0 and no X error is printed.
+    start_xvfb
+    start_velmora --seamless
+    choose_display
+    click_at 300 300 1
+    click_at 700 500 3
+    xdotool windowclose "$WINDOW"
+    for _ in $(seq 50); do kill -0 "$VELMORA_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$VELMORA_PID" 2>/dev/null && fail "velmora did not end when its window was destroyed"
+    wait "$VELMORA_PID"; VELMORA_STATUS=$?; VELMORA_PID=""
+    [ "$VELMORA_STATUS" = 0 ] || fail "exit status $VELMORA_STATUS"
+    [ "$(records)" = 2 ] || fail "kept $(records) records"
+    grep -q "X Error" err.txt && fail "an X error was printed"
+    ;;
+
   quit_keeps_design)
     start_xvfb
     start_velmora --seamless
