@@ -1,4 +1,6 @@
 // velmora: the program in a desktop window.
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -72,6 +74,27 @@ constexpr const char* kHelp =
     "type its name without the ending:\n"
     "    cp ~/.local/state/velmora/last.ANH .   then LOAD MOVIE, last\n";
 
+// Whether `path` could be written (an existing file, or a new one in its
+// directory), asked without opening it.
+bool CanWrite(const std::string& path, std::string& reason) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status)) {
+    reason = std::strerror(EISDIR);
+    return false;
+  }
+  if (std::filesystem::exists(status)) {
+    if (::access(path.c_str(), W_OK) == 0) return true;
+    reason = std::strerror(errno);
+    return false;
+  }
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  if (::access(dir.c_str(), W_OK | X_OK) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
+}
+
 int BadUse(const std::string& message) {
   std::cerr << "velmora: " << message << "\nTry 'velmora --help'.\n";
   return 2;
@@ -144,15 +167,15 @@ int main(int argc, char** argv) {
     }
   }
 
-  // A recording that cannot be written is said before any window opens.
+  // A recording that cannot be written is said before any window opens,
+  // without touching the file: an existing one is replaced only when the
+  // new recording starts.
   if (!recordPath.empty()) {
-    std::FILE* probe = std::fopen(recordPath.c_str(), "w");
-    if (probe == nullptr) {
-      std::cerr << "velmora: cannot record into " << recordPath << ": " << std::strerror(errno)
-                << "\n";
+    std::string reason;
+    if (!CanWrite(recordPath, reason)) {
+      std::cerr << "velmora: cannot record into " << recordPath << ": " << reason << "\n";
       return 1;
     }
-    std::fclose(probe);
   }
 
   std::signal(SIGINT, OnStopSignal);

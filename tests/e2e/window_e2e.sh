@@ -282,6 +282,16 @@ case $CASE in
     [[ "$out" == "velmora: cannot open a window: no X display at $DISPLAY"* ]] || fail "said: $out"
     [ "$(echo "$out" | wc -l)" = 1 ] || fail "more than one line: $out"
     timeout 10 "$VELMORA" --help | grep -q "^Usage: velmora" || fail "--help"
+    # A start that fails leaves an earlier recording as it was, through a
+    # link too, and makes no new file.
+    echo "an earlier session" >old.rec
+    ln -s old.rec link.rec
+    for target in old.rec link.rec; do
+      env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$VELMORA" --record "$target" 2>/dev/null
+      [ "$(cat old.rec)" = "an earlier session" ] || fail "--record $target emptied the old recording"
+    done
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$VELMORA" --record new.rec 2>/dev/null
+    [ -e new.rec ] && fail "a failed start made new.rec"
     ;;
 
   *)
