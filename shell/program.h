@@ -27,6 +27,15 @@ struct DisplayProfile {
 // Profile of display choice 1, 2 or 3.
 DisplayProfile ProfileFor(int choice);
 
+// Where the copy and move tools stand in choosing a block (SelectState):
+// shared by both and kept from one use of either to the next. The states
+// keep their numbers 0, 2 and 3; there is no state 1.
+enum class BlockSelection : int16_t {
+  None = 0,         // at the start: no corner chosen yet
+  FirstCorner = 2,  // a right press takes the block from the first corner
+  Taken = 3,        // a right press drags the block taken last
+};
+
 class Program : public Platform {
  public:
   enum class RunResult { Ended, Stopped };
@@ -90,7 +99,7 @@ class Program : public Platform {
   int16_t EllipseRadius = 0;
   int16_t ColourKeyCount = 0;
   int16_t ColourKeyValue = 0;
-  int16_t SelectState = 0;
+  BlockSelection SelectState = BlockSelection::None;
   int16_t SpeedAnswer = 0;
   std::string CurrentTile;
 
