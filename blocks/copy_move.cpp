@@ -53,7 +53,7 @@ void Drag(Program& p, const BlockTool& tool, int16_t countBefore) {
   do {
     // Shown, waited on and hidden as one step: a key then takes effect
     // with the block off the screen.
-    TrapDeferral oneStep = p.OneStep();
+    const OneStep step(p);
     r.fn = 3;
     p.mouse.CallMouse(r);
     p.PointerX = static_cast<int16_t>(RawToLogicalX(r.x));
