@@ -180,37 +180,51 @@ constexpr Fields kTile = {X, Y, Unread, Colour, Unread, Unread};
 
 constexpr TextRole kNoText = TextRole::Unread;
 
+// A row's kind, by its name: the number is the enum's.
+constexpr int16_t K(OpKind kind) {
+  return static_cast<int16_t>(kind);
+}
+using enum OpKind;
+
 // clang-format off
 constexpr auto kRows = std::to_array<KindRow>({
-  // kind name             stored fields             text               draw                 general load   zoom
-  {1,  "Line",             kFive, kTwoPointsColour, kNoText,           DrawLineRecord,      false, true,  true},
-  {2,  "Ellipse",          kSix,  kEllipse,         kNoText,           DrawEllipseRecord,   true,  true,  true},
-  {3,  "Circle",           kFive, kCircle,          kNoText,           DrawCircleRecord,    true,  true,  true},
-  {4,  "Box",              kFive, kTwoPointsColour, kNoText,           DrawBoxRecord,       true,  true,  true},
-  {5,  "FilledBox",        kFive, kTwoPointsColour, kNoText,           DrawFilledBoxRecord, true,  true,  true},
-  {6,  "Letter",           kSix,  kSecondPoint,     TextRole::Printed, DrawLetterRecord,    true,  true,  false},
-  {7,  "Paint",            kFive, kPaint,           kNoText,           DrawPaintRecord,     true,  false, true},
-  {8,  "Tile",             kFive, kTile,            TextRole::Tile,    DrawTileRecord,      true,  false, true},
-  {9,  "BlockCapture",     kFive, kTwoPoints,       kNoText,           DrawBlockCapture,    true,  true,  false},
-  {10, "BlockLift",        kFive, kTwoPoints,       kNoText,           DrawBlockLift,       true,  true,  false},
-  {11, "BlockStep",        kFive, kSecondPoint,     kNoText,           DrawBlockStep,       false, true,  false},
-  {12, "BlockStamp",       kFive, kSecondPoint,     kNoText,           DrawBlockStamp,      true,  true,  false},
-  {13, "Rose",             kSix,  kRose,            kNoText,           DrawRoseRecord,      true,  false, true},
-  {15, "FrameOneCapture",  kSix,  kTwoPoints,       kNoText,           DrawBlockLift,       true,  false, false},
-  {16, "FrameTwoCapture",  kSix,  kTwoPoints,       kNoText,           DrawFrameTwoCapture, true,  false, false},
-  {17, "FrameOneShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameOneShow,    true,  false, false},
-  {18, "FrameTwoShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameTwoShow,    true,  false, false},
-  {19, "MirrorHorizontal", kSix,  kTwoPoints,       kNoText,           DrawMirrorColumns,   true,  false, false},
-  {20, "MirrorVertical",   kSix,  kTwoPoints,       kNoText,           DrawMirrorRows,      true,  false, false},
-  {21, "DoubleHorizontal", kSix,  kTwoPoints,       kNoText,           DrawDoubleColumns,   true,  false, false},
-  {22, "DoubleVertical",   kSix,  kTwoPoints,       kNoText,           DrawDoubleRows,      true,  false, false},
+  // kind                name                stored fields            text               draw                 general load   zoom
+  {K(Line),             "Line",             kFive, kTwoPointsColour, kNoText,           DrawLineRecord,      false, true,  true},
+  {K(Ellipse),          "Ellipse",          kSix,  kEllipse,         kNoText,           DrawEllipseRecord,   true,  true,  true},
+  {K(Circle),           "Circle",           kFive, kCircle,          kNoText,           DrawCircleRecord,    true,  true,  true},
+  {K(Box),              "Box",              kFive, kTwoPointsColour, kNoText,           DrawBoxRecord,       true,  true,  true},
+  {K(FilledBox),        "FilledBox",        kFive, kTwoPointsColour, kNoText,           DrawFilledBoxRecord, true,  true,  true},
+  {K(Letter),           "Letter",           kSix,  kSecondPoint,     TextRole::Printed, DrawLetterRecord,    true,  true,  false},
+  {K(Paint),            "Paint",            kFive, kPaint,           kNoText,           DrawPaintRecord,     true,  false, true},
+  {K(Tile),             "Tile",             kFive, kTile,            TextRole::Tile,    DrawTileRecord,      true,  false, true},
+  {K(BlockCapture),     "BlockCapture",     kFive, kTwoPoints,       kNoText,           DrawBlockCapture,    true,  true,  false},
+  {K(BlockLift),        "BlockLift",        kFive, kTwoPoints,       kNoText,           DrawBlockLift,       true,  true,  false},
+  {K(BlockStep),        "BlockStep",        kFive, kSecondPoint,     kNoText,           DrawBlockStep,       false, true,  false},
+  {K(BlockStamp),       "BlockStamp",       kFive, kSecondPoint,     kNoText,           DrawBlockStamp,      true,  true,  false},
+  {K(Rose),             "Rose",             kSix,  kRose,            kNoText,           DrawRoseRecord,      true,  false, true},
+  {K(FrameOneCapture),  "FrameOneCapture",  kSix,  kTwoPoints,       kNoText,           DrawBlockLift,       true,  false, false},
+  {K(FrameTwoCapture),  "FrameTwoCapture",  kSix,  kTwoPoints,       kNoText,           DrawFrameTwoCapture, true,  false, false},
+  {K(FrameOneShow),     "FrameOneShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameOneShow,    true,  false, false},
+  {K(FrameTwoShow),     "FrameTwoShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameTwoShow,    true,  false, false},
+  {K(MirrorHorizontal), "MirrorHorizontal", kSix,  kTwoPoints,       kNoText,           DrawMirrorColumns,   true,  false, false},
+  {K(MirrorVertical),   "MirrorVertical",   kSix,  kTwoPoints,       kNoText,           DrawMirrorRows,      true,  false, false},
+  {K(DoubleHorizontal), "DoubleHorizontal", kSix,  kTwoPoints,       kNoText,           DrawDoubleColumns,   true,  false, false},
+  {K(DoubleVertical),   "DoubleVertical",   kSix,  kTwoPoints,       kNoText,           DrawDoubleRows,      true,  false, false},
 });
 // clang-format on
 
 // Kind 0 (cleared by a new design), 14 and kinds no tool writes: nothing is
 // drawn, the general pause is still taken. A loaded record stores every
 // field, so what this row says it stores matters only to Append.
-constexpr KindRow kNoKind = {0, "None", kSix, Fields{}, kNoText, DrawNothing, true, false, false};
+constexpr KindRow kNoKind = {.kind = K(None),
+                             .name = "None",
+                             .stored = kSix,
+                             .fields = {},
+                             .text = kNoText,
+                             .draw = DrawNothing,
+                             .generalPause = true,
+                             .drawnWhileLoading = false,
+                             .drawnByZoom = false};
 
 constexpr int16_t kLastKind =
     std::max_element(kRows.begin(), kRows.end(), [](const KindRow& a, const KindRow& b) {
