@@ -233,10 +233,10 @@ constexpr int16_t kLastKind =
 
 // The index of each kind's row, by kind (0..kLastKind); -1 for no row.
 constexpr auto kRowOfKind = [] {
-  std::array<int8_t, kLastKind + 1> index{};
+  std::array<int16_t, kLastKind + 1> index{};
   index.fill(-1);
   for (size_t i = 0; i < kRows.size(); ++i)
-    index[static_cast<size_t>(kRows[i].kind)] = static_cast<int8_t>(i);
+    index[static_cast<size_t>(kRows[i].kind)] = static_cast<int16_t>(i);
   return index;
 }();
 
@@ -249,7 +249,6 @@ constexpr bool RowsInKindOrder() {
   return true;
 }
 static_assert(RowsInKindOrder(), "one row per kind, in kind order, none of kind 0");
-static_assert(kRows.size() < 128, "the index holds a row number in 8 bits");
 
 // A field the drawing reads and the writer does not store would be drawn
 // from whatever the slot held before.
@@ -269,7 +268,7 @@ std::span<const KindRow> KindRows() {
 
 const KindRow& RowFor(int16_t kind) {
   if (kind < 0 || kind > kLastKind) return kNoKind;
-  const int8_t index = kRowOfKind[static_cast<size_t>(kind)];
+  const int16_t index = kRowOfKind[static_cast<size_t>(kind)];
   return index < 0 ? kNoKind : kRows[static_cast<size_t>(index)];
 }
 

@@ -55,7 +55,7 @@ void MoveHighlight(Program& p, int by) {
 void OpenMenu(Program& p, MenuRows rows, const MenuStyle& style) {
   MouseRegs& r = p.regs;
   DrawMenu(p, rows, style);
-  const int kLastItem = static_cast<int>(rows.size()) - 1;
+  const auto kLastItem = static_cast<int16_t>(rows.size() - 1);
 
   for (;;) {
     const int16_t previousY = r.y;

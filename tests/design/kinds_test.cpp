@@ -201,8 +201,6 @@ OpRecord Typical(const KindRow& row) {
         value = 2;
         break;
       case FieldRole::AspectDx:
-        value = 3;
-        break;
       case FieldRole::Petals:
         value = 3;
         break;
