@@ -1,7 +1,6 @@
 #include "render/movie_lint.h"
 
 #include <algorithm>
-#include <set>
 
 #include "design/kinds.h"
 
@@ -99,19 +98,7 @@ void CheckRecord(const OpRecord& r, int line, const std::vector<int>& columns,
 }  // namespace
 
 std::vector<int> RecordLines(const MovieReadResult& read) {
-  std::set<int> unreadable;
-  for (const MovieProblem& p : read.problems) {
-    if (!p.warning) unreadable.insert(p.line);
-  }
-  std::vector<int> lines;
-  lines.reserve(read.records.size());
-  int line = 0;
-  for (size_t i = 0; i < read.records.size(); ++i) {
-    do ++line;
-    while (unreadable.count(line) != 0);
-    lines.push_back(line);
-  }
-  return lines;
+  return read.recordLines;
 }
 
 std::vector<LintMessage> LintMovie(std::string_view bytes, const MovieReadResult& read,
