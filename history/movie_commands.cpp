@@ -78,7 +78,7 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
   for (const OpRecord& record : records) {
     p.screen.MoveTextCursor(1, layout::kLoadCountColumn);
     p.screen.PrintNumber(p.log.recordCount(), true);
-    TrapDeferral oneStep = p.OneStep();
+    const OneStep step(p);
     if (!p.log.AppendAll(record)) break;
     if (RowFor(record.kind).drawnWhileLoading) DrawRecord(target, record);
   }
