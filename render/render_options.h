@@ -35,6 +35,8 @@ struct Options {
   }
   // -o, or INPUT with its extension replaced by ".png".
   std::string picturePath() const;
+
+  friend bool operator==(const Options&, const Options&) = default;
 };
 
 // One option of the command line.
