@@ -122,49 +122,71 @@ void KeepDesignAtExit() {
   if (program != nullptr) KeepDesign(*program);
 }
 
+// Whether `arg` is the option `name` with a value, as "NAME VALUE" (the
+// next argument, taken) or "NAME=VALUE"; `value` is then the value, empty
+// when there is none.
+bool ValueOption(std::string_view arg, std::string_view name, int argc, char** argv, int& i,
+                 std::string_view& value) {
+  if (arg == name) {
+    value = ++i < argc ? std::string_view(argv[i]) : std::string_view();
+    return true;
+  }
+  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+bool ScaleNamed(std::string_view name, velmora::ScaleMode& scale) {
+  if (name == "sharp") {
+    scale = velmora::ScaleMode::Sharp;
+  } else if (name == "nearest") {
+    scale = velmora::ScaleMode::Nearest;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Reads the command line into `options` and `recordPath`: the exit status
+// when the program ends here (--help, --version, a bad option).
+std::optional<int> ReadArguments(int argc, char** argv, velmora::SdlOptions& options,
+                                 std::string& recordPath) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::string_view value;
+    if (arg == "--help") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "velmora " << VELMORA_VERSION << "\n";
+      return 0;
+    }
+    if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--seamless") {
+      options.seamless = true;
+    } else if (ValueOption(arg, "--scale", argc, argv, i, value)) {
+      if (!ScaleNamed(value, options.scale)) return BadUse("--scale needs sharp or nearest");
+    } else if (ValueOption(arg, "--record", argc, argv, i, value)) {
+      if (value.empty()) return BadUse("--record needs a file");
+      recordPath = std::string(value);
+    } else {
+      return BadUse("unknown option '" + std::string(arg) + "'");
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   velmora::SdlOptions options;
   std::string recordPath;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      std::cout << kHelp;
-      return 0;
-    } else if (arg == "--version") {
-      std::cout << "velmora " << VELMORA_VERSION << "\n";
-      return 0;
-    } else if (arg == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (arg == "--seamless") {
-      options.seamless = true;
-    } else if (arg == "--scale" || arg.starts_with("--scale=")) {
-      std::string_view value;
-      if (arg == "--scale") {
-        if (++i == argc) return BadUse("--scale needs sharp or nearest");
-        value = argv[i];
-      } else {
-        value = arg.substr(8);
-      }
-      if (value == "sharp") {
-        options.scale = velmora::ScaleMode::Sharp;
-      } else if (value == "nearest") {
-        options.scale = velmora::ScaleMode::Nearest;
-      } else {
-        return BadUse("--scale needs sharp or nearest");
-      }
-    } else if (arg == "--record" || arg.starts_with("--record=")) {
-      if (arg == "--record") {
-        if (++i == argc) return BadUse("--record needs a file");
-        recordPath = argv[i];
-      } else {
-        recordPath = std::string(arg.substr(9));
-      }
-      if (recordPath.empty()) return BadUse("--record needs a file");
-    } else {
-      return BadUse("unknown option '" + std::string(arg) + "'");
-    }
+  if (const std::optional<int> status = ReadArguments(argc, argv, options, recordPath)) {
+    return *status;
   }
 
   // A recording that cannot be written is said before any window opens,
