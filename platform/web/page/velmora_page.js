@@ -185,16 +185,19 @@
     // The frame is drawn again at the new size by the host, at once.
     if (sleeper) sleeper.finish();
   }
-  new ResizeObserver((entries) => {
-    const entry = entries[entries.length - 1];
-    const exact = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (exact) {
-      resize(exact.inlineSize, exact.blockSize);
-    } else {
-      const box = entry.contentRect;
-      resize(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
-    }
-  }).observe(canvas);
+  // The canvas's CSS size at the screen's device pixel ratio (read again
+  // when the ratio changes: a zoom, another monitor).
+  function fitCanvas() {
+    const box = canvas.getBoundingClientRect();
+    resize(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
+  }
+  new ResizeObserver(fitCanvas).observe(canvas);
+  (function watchRatio() {
+    matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener('change', () => {
+      fitCanvas();
+      watchRatio();
+    }, { once: true });
+  })();
 
   // --- the pointer -----------------------------------------------------------
   const bitOf = (button) => (button === 0 ? 1 : button === 2 ? 2 : 0);
