@@ -3,7 +3,9 @@
 # static files. Included by the top CMakeLists.txt under emcmake; libpng and
 # giflib are not needed (the page makes and reads PNGs itself), so the
 # layers are the program's and only the host support the page's host uses.
-add_compile_options(-fexceptions)
+# The fast paths written for SSE2 run as WebAssembly's 128-bit SIMD
+# (emscripten's SSE2 headers); they halve the time of a redraw.
+add_compile_options(-fexceptions -msimd128 -msse2)
 
 velmora_layer(velmora_platform platform)
 velmora_layer(velmora_host_support host_support DEPS velmora_platform
@@ -28,7 +30,7 @@ target_link_libraries(velmora-web PRIVATE velmora_app velmora_render velmora_hos
 set_target_properties(velmora-web PROPERTIES OUTPUT_NAME velmora SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(velmora-web PRIVATE
-  -O2 -fexceptions
+  -O2 -fexceptions -msimd128
   -sENVIRONMENT=web
   # The program's waits hand the page the flow: ASYNCIFY, with room for
   # the program's deepest stack (a load run from a mouse read in a poll).

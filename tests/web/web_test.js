@@ -275,7 +275,6 @@ test('SAVE MOVIE, a reload and LOAD MOVIE give back the same design', async () =
 test('a movie in the address gives the screen of velmora-render, pixel for pixel', async () => {
   for (const name of Object.keys(movies).concat(['BENCH'])) {
     for (const display of [1, 2, 3]) {
-      if (name === 'BENCH' && display !== 3) continue;  // the long one once
       const expected = renderNative(name, display);
       const page = await openPage(`/?movie=/movies/${name}.ANH&display=${display}`);
       const records = served[name].toString('latin1').split('\r\n').length - 1;
@@ -400,17 +399,23 @@ test('measures: the redraw of 2000 records and the input latency', async () => {
   const page = await openPage('/?display=1');
   await settle(page);
   fs.writeFileSync(path.join(out, 'bench.ANH'), benchMovie);
-  const runs = 5;
-  const pageMs = await page.evaluate(([data, runs]) => {
+  // The browser compiles the program's hot code again, optimised, after
+  // its first runs: the first render is timed apart, then the median of
+  // the renders after a warm-up.
+  const runs = 9;
+  const { first, pageMs } = await page.evaluate(([data, runs]) => {
     const movie = new Uint8Array(data);
+    const first = velmora.bench(movie, 1);
+    for (let i = 0; i < 10; i++) velmora.bench(movie, 1);
     const times = [];
     for (let i = 0; i < runs; i++) times.push(velmora.bench(movie, 1));
     times.sort((a, b) => a - b);
-    return times[Math.floor(runs / 2)];
+    return { first, pageMs: times[Math.floor(runs / 2)] };
   }, [Array.from(benchMovie), runs]);
   const native = execFileSync(render, ['--bench', String(runs), '-d', '1', path.join(out, 'bench.ANH')]).toString();
   const nativeMs = Number(/median ([0-9.]+) ms/.exec(native)[1]);
-  measure(`2000-record redraw, display 1, median of ${runs}: page ${pageMs.toFixed(1)} ms, ` +
+  measure(`2000-record redraw, display 1, median of ${runs}: page ${pageMs.toFixed(1)} ms ` +
+          `(the first, before the browser optimised it: ${first.toFixed(1)} ms), ` +
           `native velmora-render --bench ${nativeMs.toFixed(1)} ms, ${(pageMs / nativeMs).toFixed(2)} times`);
 
   // Mouse event to the frame with the moved cross drawn on the canvas.
