@@ -165,6 +165,7 @@
     ended() {
       ended = true;
       enableButtons(false);
+  canvas.focus();  // the title screen's 1, 2 or 3 reach the program at once
       say('The program has ended. Reload the page to start it again.');
     },
   };
