@@ -244,6 +244,8 @@ test('F5, F7 and F10 reach the program and the page is not reloaded', async () =
 test('SAVE MOVIE, a reload and LOAD MOVIE give back the same design', async () => {
   const context = await browser.newContext({ viewport: { width: 1024, height: 860 } });
   let page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
   await page.goto(origin + '/');
   await page.evaluate(() => velmora.ready);
   await chooseDisplay(page, 1);
@@ -253,6 +255,8 @@ test('SAVE MOVIE, a reload and LOAD MOVIE give back the same design', async () =
   await page.keyboard.type('KEEP');
   await page.keyboard.press('Enter');
   await until(page, 'the saved file', () => Module.velmoraFiles.list().includes('KEEP.ANH'), 5000);
+  // The first click started the page's audio: the menu's tones sounded.
+  assert.ok((await page.evaluate(() => velmora.stats().tonesPlayed)) > 0, 'the menu played its tones');
   await page.waitForTimeout(500);  // its sync to IndexedDB
 
   await page.reload();
@@ -269,6 +273,7 @@ test('SAVE MOVIE, a reload and LOAD MOVIE give back the same design', async () =
   assert.deepEqual(await movieOf(page), saved);
   await page.waitForTimeout(500);
   await page.screenshot({ path: path.join(out, 'loaded.png') });
+  assert.deepEqual(errors, []);
   await context.close();
 });
 

@@ -36,7 +36,7 @@
   let pendingOpen = null;
   let audio = null;
   let toneEnd = 0;
-  const stats = { framesDrawn: 0, lastFrameAt: 0, readyAt: 0, inputAt: 0 };
+  const stats = { framesDrawn: 0, lastFrameAt: 0, readyAt: 0, inputAt: 0, tonesPlayed: 0 };
 
   let resolveReady;
   const ready = new Promise((resolve) => { resolveReady = resolve; });
@@ -156,6 +156,7 @@
       oscillator.start(start);
       oscillator.stop(end + 0.01);
       toneEnd = end;
+      stats.tonesPlayed++;
     },
     takeOpen() {
       const open = pendingOpen;
@@ -446,7 +447,7 @@
       return bytes;
     },
     // For measuring, not part of the stable interface: the page's counts
-    // and times (performance.now()), and one render of a movie in a
+    // (frames drawn, tones played) and times (performance.now()), and one render of a movie in a
     // display as velmora-render --bench times it, in milliseconds.
     stats() {
       return Object.assign({}, stats, { inputCount: page.inputCount });
