@@ -10,6 +10,7 @@
 #include "app/entries.h"
 #include "design/movie_file.h"
 #include "host_support/session_recording.h"
+#include "platform/file_reader.h"
 #include "platform/script/script.h"
 #include "platform/script/script_host.h"
 #include "shell/program.h"
@@ -24,12 +25,19 @@ int Usage() {
   return kBadUse;
 }
 
-// The whole file; false when it cannot be read (an empty file is fine).
+// Scripts and recorded sessions are text of a few lines a second of use:
+// 8 MB is hours of a session, and bounds what a wrong file (/dev/zero) can
+// take.
+constexpr std::size_t kMaxInputBytes = std::size_t{8} << 20;
+
+// The whole file; false with a message when it cannot be read (an empty
+// file is fine).
 bool ReadWhole(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  std::string reason;
+  if (velmora::ReadWholeFile(path, kMaxInputBytes, text, reason)) return true;
+  std::cerr << "velmora-script: cannot read " << velmora::Printable(path, 200) << ": " << reason
+            << "\n";
+  return false;
 }
 
 }  // namespace
@@ -63,10 +71,7 @@ int main(int argc, char** argv) {
   velmora::Script script;
   if (!path.empty()) {
     std::string text;
-    if (!ReadWhole(path, text)) {
-      std::cerr << "velmora-script: cannot read " << velmora::Printable(path, 200) << "\n";
-      return kBadUse;
-    }
+    if (!ReadWhole(path, text)) return kBadUse;
     std::string error;
     if (!velmora::ParseScript(text, path, script, error)) {
       std::cerr << error << "\n";
@@ -78,10 +83,7 @@ int main(int argc, char** argv) {
   if (!replayPath.empty()) {
     std::string text, error;
     velmora::SessionReplay replay;
-    if (!ReadWhole(replayPath, text)) {
-      std::cerr << "velmora-script: cannot read " << velmora::Printable(replayPath, 200) << "\n";
-      return kBadUse;
-    }
+    if (!ReadWhole(replayPath, text)) return kBadUse;
     if (!replay.parse(text, error)) {
       std::cerr << velmora::Printable(replayPath, 200) << ":" << error << "\n";
       return kBadUse;
