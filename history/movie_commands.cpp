@@ -85,10 +85,14 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
 }
 
 void LoadMovie(Program& p) {
-  const std::string name = ListedName(p, AskName(p, kLoadPrompt));
+  LoadMovieFile(p, ListedName(p, AskName(p, kLoadPrompt)));
+  p.enter(Entry::LineKey);
+}
+
+void LoadMovieFile(Program& p, const std::string& path) {
   p.screen.ClearScreen();
   InputFile file;
-  const bool opened = p.files.OpenRead(name, file);
+  const bool opened = p.files.OpenRead(path, file);
   p.SetNormalView();
   if (opened) {
     // Never more than the log has room for; the lines beyond are dropped.
@@ -101,7 +105,7 @@ void LoadMovie(Program& p) {
   }
   p.ReplaySpeed = 1;
   p.screen.ClearScreen();
-  Redraw(p);
+  RedrawRecords(p);
 }
 
 }  // namespace velmora
