@@ -1,6 +1,7 @@
 #pragma once
 // The input of velmora-render: a movie file, or a PNG that carries one, read
 // through the program's own movie reader.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,14 @@ struct RenderInput {
   int recordsLoaded() const;
 };
 
-// A whole file's bytes; throws RenderFailure ("PATH: cannot read: ...").
-std::string ReadWholeFile(const std::string& path);
+// The most an input may hold: a movie of 2000 records with long texts is a
+// few MB, a picture that carries one less. Whatever the input (/dev/zero,
+// a FIFO that never ends), the run's memory stays bounded.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{32} << 20;
+
+// A whole file's bytes ("-": standard input); throws RenderFailure ("PATH:
+// cannot read: ...").
+std::string ReadInputFile(const std::string& path);
 
 bool LooksLikePng(std::string_view bytes);
 
