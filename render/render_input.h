@@ -20,10 +20,10 @@ struct RenderInput {
   int recordsLoaded() const;
 };
 
-// The most an input may hold: a movie of 2000 records with long texts is a
-// few MB, a picture that carries one less. Whatever the input (/dev/zero,
-// a FIFO that never ends), the run's memory stays bounded.
-inline constexpr std::size_t kMaxInputBytes = std::size_t{32} << 20;
+// The most an input may hold: 2000 records of the longest lines the reader
+// takes are 8 MB, and a picture carries less. Whatever the input
+// (/dev/zero, a FIFO that never ends), the run stays under 64 MB.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{16} << 20;
 
 // A whole file's bytes ("-": standard input); throws RenderFailure ("PATH:
 // cannot read: ...").
