@@ -39,7 +39,7 @@ class Screen {
  public:
   static constexpr int kMaxWidth = kScreenMaxWidth;
   static constexpr int kHeight = kScreenHeight;
-  static constexpr int kTextRows = 25;
+  static constexpr int kTextRows = kScreenTextRows;
 
   Screen();
 

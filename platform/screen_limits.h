@@ -7,6 +7,8 @@ namespace velmora {
 inline constexpr int kScreenMaxWidth = 640;
 // Pixel rows of every display.
 inline constexpr int kScreenHeight = 200;
+// Text rows of every display.
+inline constexpr int kScreenTextRows = 25;
 // Pattern rows a tile fill takes at most.
 inline constexpr int kMaxTileRows = 64;
 
