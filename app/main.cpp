@@ -1,19 +1,30 @@
 // velmora: the program in a desktop window.
+#include <unistd.h>
+
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "app/entries.h"
+#include "app/movie_input.h"
 #include "design/movie_file.h"
+#include "host_support/command_line.h"
 #include "host_support/recovery_file.h"
 #include "host_support/session_recording.h"
+#include "host_support/window_config.h"
 #include "platform/host.h"
 #include "platform/sdl/sdl_host.h"
 #include "shell/program.h"
@@ -41,50 +52,171 @@ extern "C" void OnStopSignal(int signal) {
   std::signal(signal, SIG_DFL);
 }
 
+constexpr const char* kProgram = "velmora";
+
 constexpr const char* kHelp =
-    "Usage: velmora [OPTION]...\n"
+    "Usage: velmora [OPTION]... [FILE]\n"
     "A paint program in the manner of the early PC paint programs: the picture is\n"
     "a list of operations that can be replayed, undone, saved and loaded.\n"
     "\n"
-    "  --fullscreen          start in full screen (Alt+Enter or F11 switch)\n"
-    "  --seamless            put the pointer where the desktop pointer is, instead\n"
+    "FILE, a movie file (.ANH) or a PNG written by Velmora (which carries its\n"
+    "movie), is loaded once the display is chosen, as LOAD MOVIE loads it; SAVE\n"
+    "MOVIE and LOAD MOVIE then work in FILE's directory.\n"
+    "\n"
+    "  -d, --display 1|2|3   choose the display instead of the title screen: 1 CGA\n"
+    "                        four colours, 2 black and white, 3 EGA or VGA\n"
+    "                        sixteen colours\n"
+    "      --recover         load the newest kept design (see below)\n"
+    "      --fullscreen      start in full screen (Alt+Enter or F11 switch)\n"
+    "      --seamless        put the pointer where the desktop pointer is, instead\n"
     "                        of capturing the mouse on the first click\n"
-    "  --scale sharp|nearest how the picture is scaled to 4:3: sharp (whole\n"
+    "      --scale sharp|nearest  how the picture is scaled to 4:3: sharp (whole\n"
     "                        pixels, then smooth to the exact size; the default)\n"
     "                        or nearest-neighbour\n"
-    "  --record FILE         record the session into FILE; velmora-script\n"
+    "      --record FILE     record the session into FILE; velmora-script\n"
     "                        --replay FILE plays it back\n"
-    "  --help                show this help and end\n"
-    "  --version             show the version and end\n"
+    "  -h, --help            show this help and end\n"
+    "      --version         show the version and end\n"
     "\n"
     "Press 1, 2 or 3 on the title screen to choose the display. The first click\n"
-    "captures the mouse (the window's title says so); Ctrl+Alt releases it. Print\n"
+    "captures the mouse (the window's title says so); Ctrl+Alt releases it. A\n"
+    "movie file dropped on the window is loaded as LOAD MOVIE loads it. Print\n"
     "Screen writes velmora-YYYYMMDD-HHMMSS.png and ...-4x3.png into the current\n"
     "directory, each carrying the design.\n"
     "\n"
     "When the program ends with a design in its log (QUIT, the window closed,\n"
     "Ctrl+C), the design is kept as $XDG_STATE_HOME/velmora/last.ANH\n"
-    "(~/.local/state/velmora/last.ANH by default). To load it again, copy it into\n"
-    "the directory you start velmora in, choose LOAD MOVIE in the second menu and\n"
-    "type its name without the ending:\n"
-    "    cp ~/.local/state/velmora/last.ANH .   then LOAD MOVIE, last\n";
+    "(~/.local/state/velmora/last.ANH by default); velmora --recover loads it\n"
+    "again. The window's size and full-screen state are remembered in\n"
+    "$XDG_CONFIG_HOME/velmora/window.conf (~/.config/velmora/window.conf).\n"
+    "\n"
+    "Exit status: 0 when the program ended, 1 when no window could be opened, 2 on\n"
+    "a bad command line or a FILE that cannot be opened, 128+N after signal N.\n";
 
+// A command line that is wrong: one line, exit status 2.
 int BadUse(const std::string& message) {
-  std::cerr << "velmora: " << message << "\nTry 'velmora --help'.\n";
+  std::cerr << velmora::UsageError(kProgram, message) << "\n";
   return 2;
 }
 
-// Keeps the design where the next session can find it.
-void KeepDesign(const velmora::Program& program) {
-  if (program.log.recordCount() <= 0) return;
-  const std::string path = velmora::RecoveryFilePath(
-      [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
+// Any other error before the window opens: one line, exit status 2.
+int Failed(const std::string& message) {
+  std::cerr << kProgram << ": " << message << "\n";
+  return 2;
+}
+
+const char* Getenv(const char* name) {
+  return std::getenv(name);
+}
+
+// Keeps the design where the next session can find it; the line said, or
+// "" when there was nothing to keep.
+std::string KeepDesign(const velmora::Program& program) {
+  if (program.log.recordCount() <= 0) return "";
+  const std::string path = velmora::RecoveryFilePath(Getenv);
   std::string error;
+  std::string line;
   if (velmora::WriteRecoveryFile(path, velmora::FormatMovie(program.log), error)) {
-    std::cerr << "velmora: the design is kept in " << path << "\n";
+    line = "the design is kept in " + path;
   } else {
-    std::cerr << "velmora: the design could not be kept: " << error << "\n";
+    line = "the design could not be kept: " + error;
   }
+  std::cerr << "velmora: " << line << "\n";
+  return line;
+}
+
+// The window's size and full-screen state for the next run.
+void RememberWindow(const velmora::SdlHost& window) {
+  std::string error;
+  if (!velmora::WriteWindowConfig(velmora::WindowConfigPath(Getenv), window.remembered(), error)) {
+    std::cerr << "velmora: the window's size is not remembered: " << error << "\n";
+  }
+}
+
+enum Option { Display, Recover, Fullscreen, Seamless, Scale, Record, Help, Version };
+
+constexpr velmora::OptionRow kOptions[] = {
+    {Display, "-d", "--display", true},
+    {Recover, "", "--recover", false},
+    {Fullscreen, "", "--fullscreen", false},
+    {Seamless, "", "--seamless", false},
+    {Scale, "", "--scale", true},
+    {Record, "", "--record", true},
+    {Help, "-h", "--help", false},
+    {Version, "", "--version", false},
+};
+
+struct CommandLine {
+  velmora::SdlOptions window;
+  int display = 0;
+  bool recover = false;
+  std::string file;
+  std::string recordPath;
+  bool help = false;
+  bool version = false;
+};
+
+// False with the message for a command line that is wrong.
+bool ReadCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
+  std::vector<velmora::Argument> args;
+  if (!velmora::ReadArguments(kOptions, {argv + 1, argv + argc}, args, error)) return false;
+  std::set<int> seen;
+  for (const velmora::Argument& a : args) {
+    if (a.id != velmora::Argument::kOperand && !seen.insert(a.id).second) {
+      std::cerr << velmora::Warning(kProgram,
+                                    a.option + " is given more than once; the last counts")
+                << "\n";
+    }
+    switch (a.id) {
+      case Display:
+        if (a.value != "1" && a.value != "2" && a.value != "3") {
+          error = "bad display '" + a.value + "' (1, 2 or 3)";
+          return false;
+        }
+        out.display = a.value[0] - '0';
+        break;
+      case Recover:
+        out.recover = true;
+        break;
+      case Fullscreen:
+        out.window.fullscreen = true;
+        break;
+      case Seamless:
+        out.window.seamless = true;
+        break;
+      case Scale:
+        if (a.value == "sharp") {
+          out.window.scale = velmora::ScaleMode::Sharp;
+        } else if (a.value == "nearest") {
+          out.window.scale = velmora::ScaleMode::Nearest;
+        } else {
+          error = "bad scale '" + a.value + "' (sharp or nearest)";
+          return false;
+        }
+        break;
+      case Record:
+        out.recordPath = a.value;
+        break;
+      case Help:
+        out.help = true;
+        break;
+      case Version:
+        out.version = true;
+        break;
+      default:
+        if (!out.file.empty()) {
+          error = "more than one file given: " + a.value;
+          return false;
+        }
+        out.file = a.value;
+        break;
+    }
+  }
+  if (out.recover && !out.file.empty()) {
+    error = "--recover and a FILE cannot be given together";
+    return false;
+  }
+  return true;
 }
 
 void KeepDesignAtExit() {
@@ -96,47 +228,43 @@ void KeepDesignAtExit() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  velmora::SdlOptions options;
-  std::string recordPath;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      std::cout << kHelp;
-      return 0;
-    } else if (arg == "--version") {
-      std::cout << "velmora " << VELMORA_VERSION << "\n";
-      return 0;
-    } else if (arg == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (arg == "--seamless") {
-      options.seamless = true;
-    } else if (arg == "--scale" || arg.starts_with("--scale=")) {
-      std::string_view value;
-      if (arg == "--scale") {
-        if (++i == argc) return BadUse("--scale needs sharp or nearest");
-        value = argv[i];
-      } else {
-        value = arg.substr(8);
-      }
-      if (value == "sharp") {
-        options.scale = velmora::ScaleMode::Sharp;
-      } else if (value == "nearest") {
-        options.scale = velmora::ScaleMode::Nearest;
-      } else {
-        return BadUse("--scale needs sharp or nearest");
-      }
-    } else if (arg == "--record" || arg.starts_with("--record=")) {
-      if (arg == "--record") {
-        if (++i == argc) return BadUse("--record needs a file");
-        recordPath = argv[i];
-      } else {
-        recordPath = std::string(arg.substr(9));
-      }
-      if (recordPath.empty()) return BadUse("--record needs a file");
-    } else {
-      return BadUse("unknown option '" + std::string(arg) + "'");
-    }
+  CommandLine line;
+  std::string error;
+  if (!ReadCommandLine(argc, argv, line, error)) return BadUse(error);
+  if (line.help) {
+    std::cout << kHelp;
+    return 0;
   }
+  if (line.version) {
+    std::cout << "velmora " << VELMORA_VERSION << "\n";
+    return 0;
+  }
+  velmora::SdlOptions& options = line.window;
+  std::string& recordPath = line.recordPath;
+
+  // The design to open, read before any window opens.
+  std::optional<std::string> movie;
+  if (line.recover) {
+    line.file = velmora::NewestKeptDesign(Getenv);
+    if (line.file.empty()) return Failed("no kept design to recover");
+  }
+  if (!line.file.empty()) {
+    std::string bytes;
+    if (!velmora::ReadMovieInput(line.file, bytes, error)) return Failed(error);
+    movie = std::move(bytes);
+  }
+
+  // The window as the last run left it; the command line's full screen wins.
+  velmora::WindowConfig remembered;
+  if (!velmora::ReadWindowConfig(velmora::WindowConfigPath(Getenv), remembered, error)) {
+    std::cerr << "velmora: " << error << " (ignored)\n";
+  }
+  options.width = remembered.width;
+  options.height = remembered.height;
+  options.fullscreen = options.fullscreen || remembered.fullscreen;
+  options.openFile = [](const std::string& path, std::string& bytes, std::string& why) {
+    return velmora::ReadMovieInput(path, bytes, why);
+  };
 
   // A recording that cannot be written is said before any window opens.
   if (!recordPath.empty()) {
@@ -147,6 +275,19 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::fclose(probe);
+    // Written where it was named, whichever directory the program works in.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(recordPath, ec);
+    if (!ec) recordPath = absolute.string();
+  }
+
+  // SAVE MOVIE and LOAD MOVIE work in the opened file's directory (not in
+  // the one of the kept designs).
+  if (!line.file.empty() && !line.recover) {
+    const std::filesystem::path dir = std::filesystem::path(line.file).parent_path();
+    if (!dir.empty() && chdir(dir.c_str()) != 0) {
+      return Failed("cannot work in " + dir.string() + ": " + std::strerror(errno));
+    }
   }
 
   std::signal(SIGINT, OnStopSignal);
@@ -171,14 +312,17 @@ int main(int argc, char** argv) {
   }
   velmora::Host& host = recorder ? static_cast<velmora::Host&>(*recorder) : *window;
   velmora::Program program(host, velmora::EntryRows());
+  program.StartDisplay = static_cast<int16_t>(line.display);
+  program.OpenedMovie = std::move(movie);
   // Screenshots carry the design; the window asks for it when one is taken.
   // (Set here: the window exists before the program it shows.)
   window->setMovieSource([&program] { return velmora::FormatMovie(program.log); });
 
   runningProgram = &program;
   std::atexit(KeepDesignAtExit);
+  velmora::Program::RunResult result = velmora::Program::RunResult::Stopped;
   try {
-    program.run();
+    result = program.run();
   } catch (const velmora::HostShutdown&) {
     // The program's top lets nothing else out; this is only a safety net.
   }
@@ -186,7 +330,15 @@ int main(int argc, char** argv) {
   if (recorder && !recorder->finish()) {
     std::cerr << "velmora: the recording " << recordPath << " could not be written whole\n";
   }
-  KeepDesign(program);
+  RememberWindow(*window);
+  const std::string kept = KeepDesign(program);
+  // After QUIT the window stays a moment to say where the design is.
+  if (!kept.empty() && result == velmora::Program::RunResult::Ended && stopSignal == 0) {
+    std::string title = kept;
+    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    window->showMessage(title);
+    window->linger(std::chrono::milliseconds(2500));
+  }
   window.reset();
   return stopSignal != 0 ? 128 + stopSignal : 0;
 }

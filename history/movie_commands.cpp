@@ -1,6 +1,8 @@
 #include "history/movie_commands.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "design/kinds.h"
 #include "design/movie_file.h"
@@ -63,24 +65,45 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
   }
 }
 
+namespace {
+
+// The records a file gave, then the redraw: the end of every load. A file
+// that could not be read to its end adds nothing.
+[[noreturn]] void FinishLoad(Program& p, const MovieReadResult* movie) {
+  if (movie != nullptr && !movie->readFailed) AppendLoadedRecords(p, movie->records);
+  p.ReplaySpeed = 1;
+  p.screen.ClearScreen();
+  Redraw(p);
+}
+
+// Never more than the log has room for; the lines beyond are dropped.
+int Room(const Program& p) {
+  return OperationLog::kCapacity - p.log.recordCount();
+}
+
+}  // namespace
+
 void LoadMovie(Program& p) {
   const std::string name = AskName(p, kLoadPrompt);
   p.screen.ClearScreen();
   InputFile file;
   const bool opened = p.files.OpenRead(name, file);
   p.SetNormalView();
-  if (opened) {
-    // Never more than the log has room for; the lines beyond are dropped.
-    const int room = OperationLog::kCapacity - p.log.recordCount();
-    ServiceSource source(p.files, file);
-    const MovieReadResult movie = ReadMovie(source, room);
-    p.files.Close(file);
-    // A file that could not be read to its end adds nothing.
-    if (!movie.readFailed) AppendLoadedRecords(p, movie.records);
-  }
-  p.ReplaySpeed = 1;
+  if (!opened) FinishLoad(p, nullptr);
+  ServiceSource source(p.files, file);
+  const MovieReadResult movie = ReadMovie(source, Room(p));
+  p.files.Close(file);
+  FinishLoad(p, &movie);
+}
+
+void OpenMovie(Program& p) {
+  // Taken out first: a file dropped during this load is a new request.
+  std::optional<std::string> bytes = std::exchange(p.OpenedMovie, std::nullopt);
   p.screen.ClearScreen();
-  Redraw(p);
+  p.SetNormalView();
+  if (!bytes) FinishLoad(p, nullptr);
+  const MovieReadResult movie = ReadMovieBytes(*bytes, Room(p));
+  FinishLoad(p, &movie);
 }
 
 }  // namespace velmora

@@ -22,6 +22,12 @@ class Program;
 [[noreturn]] void SaveMovie(Program& p);
 // "LOAD MOVIE".
 [[noreturn]] void LoadMovie(Program& p);
+// A movie file opened from outside the program (p.OpenedMovie, read by
+// the host: a file named on the command line or dropped on the window),
+// loaded as LOAD MOVIE loads the file it opens: behind the log's records,
+// each drawn by the load, then the redraw at speed 1. Without one it is
+// the redraw alone.
+[[noreturn]] void OpenMovie(Program& p);
 
 // The load's walk over the records read from the file: each one's count
 // shown at row 1, column 22, the record appended with all eight fields and

@@ -20,6 +20,27 @@ std::string RecoveryFilePath(const Environment& environment) {
   return (dir / "velmora" / "last.ANH").string();
 }
 
+std::string NewestKeptDesign(const Environment& environment) {
+  const std::string path = RecoveryFilePath(environment);
+  if (path.empty()) return "";
+  std::error_code ec;
+  std::filesystem::path newest;
+  std::filesystem::file_time_type newestTime{};
+  for (std::filesystem::directory_iterator it(std::filesystem::path(path).parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    std::error_code entry;
+    if (it->path().extension() != ".ANH" || !it->is_regular_file(entry)) continue;
+    const auto time = it->last_write_time(entry);
+    if (entry) continue;
+    if (newest.empty() || time > newestTime ||
+        (time == newestTime && it->path().filename() == "last.ANH")) {
+      newest = it->path();
+      newestTime = time;
+    }
+  }
+  return newest.string();
+}
+
 bool WriteRecoveryFile(const std::string& path, std::string_view movie, std::string& error) {
   if (path.empty()) {
     error = "no home directory";

@@ -15,6 +15,11 @@ using Environment = std::function<const char*(const char*)>;
 // relative XDG_STATE_HOME is ignored, as the XDG rules say.
 std::string RecoveryFilePath(const Environment& environment);
 
+// The newest kept design: the most recently written ".ANH" file in the
+// recovery file's directory (the recovery file itself when it is the only
+// one); "" when there is none.
+std::string NewestKeptDesign(const Environment& environment);
+
 // Writes the movie atomically to `path`, making its directory (private to
 // the user) first. False with a reason in `error`.
 bool WriteRecoveryFile(const std::string& path, std::string_view movie, std::string& error);

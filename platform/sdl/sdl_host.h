@@ -17,6 +17,7 @@
 #include <string>
 
 #include "host_support/picture_scale.h"
+#include "host_support/window_config.h"
 #include "host_support/window_geometry.h"
 #include "platform/host.h"
 
@@ -43,6 +44,14 @@ struct SdlOptions {
   // Prints one line for the user (a screenshot taken, no sound device).
   std::function<void(const std::string&)> say;
   std::string screenshotDirectory = ".";
+  // The window's first size, as the last run left it (0: the largest whole
+  // multiple of 320x240 that fits); `fullscreen` is then its full-screen
+  // state too, unless the command line asks for full screen.
+  int width = 0;
+  int height = 0;
+  // Reads a file dropped on the window: its movie, or false with a
+  // one-line reason (said, and the drop refused).
+  std::function<bool(const std::string& path, std::string& movie, std::string& error)> openFile;
 };
 
 // Why the window could not be opened ("cannot open a window: ...").
@@ -77,6 +86,16 @@ class SdlHost : public Host {
   // For measuring: the speaker, or null without a sound device.
   const SdlSpeaker* speaker() const;
 
+  // Shows a message in the window's title for a few seconds (what the
+  // user would otherwise see only on a terminal).
+  void showMessage(const std::string& text);
+  // Keeps the window up for `length` (the title's message seen), or until
+  // the user presses a key or a button or closes it.
+  void linger(std::chrono::milliseconds length);
+  // What the next run starts with: the size out of full screen and whether
+  // the window is in full screen now.
+  WindowConfig remembered() const;
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -105,6 +124,9 @@ class SdlHost : public Host {
   void updateCursor();
   void takeScreenshot();
   void say(const std::string& line) const;
+  void handleDrop(const SDL_Event& event);
+  // Clears the title's message once its time is over.
+  void expireMessage();
 
   SdlOptions options_;
   SDL_Window* window_ = nullptr;
@@ -117,7 +139,10 @@ class SdlHost : public Host {
   PictureRect windowed_;  // where the window was before full screen, without a window manager
   bool focused_ = false;
   std::string title_;
-  int display_ = 0;  // 0 none yet (the title screen), 1..3 the display shown
+  std::string message_;  // shown in the title until messageUntil_
+  std::chrono::steady_clock::time_point messageUntil_{};
+  WindowSize windowedSize_;  // the last size out of full screen, in points
+  int display_ = 0;          // 0 none yet (the title screen), 1..3 the display shown
 
   // The pointer. Captured mode: the driver position moved by relative
   // motion, with what is left over of the mickeys (times 8) on each axis.
