@@ -1,14 +1,21 @@
-// velmora-script [--no-mouse] [--replay SESSION] [--] [SCRIPT]: the whole
+// velmora-script [OPTION]... [--replay SESSION] [--] [SCRIPT]: the whole
 // program, headless, with its input from a recorded session and then from
 // SCRIPT, and time on a virtual clock, in the current directory.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/entries.h"
+#include "app/movie_input.h"
 #include "design/movie_file.h"
+#include "host_support/command_line.h"
 #include "host_support/session_recording.h"
 #include "platform/script/script.h"
 #include "platform/script/script_host.h"
@@ -17,57 +24,114 @@
 namespace {
 
 constexpr int kBadUse = 2;
+constexpr const char* kProgram = "velmora-script";
 
-int Usage() {
-  std::cerr << "usage: velmora-script [--no-mouse] [--replay SESSION] [--] SCRIPT\n"
-               "       velmora-script --replay SESSION [--] [SCRIPT]\n";
+constexpr const char* kHelp =
+    "Usage: velmora-script [OPTION]... [--] SCRIPT\n"
+    "       velmora-script --replay SESSION [OPTION]... [--] [SCRIPT]\n"
+    "Runs the Velmora paint program headless, from its title screen, in the\n"
+    "current directory, with its input from SCRIPT and its time on a virtual\n"
+    "clock.\n"
+    "\n"
+    "      --no-mouse        run as if no mouse driver were installed\n"
+    "      --replay SESSION  first replay a session recorded with velmora --record\n"
+    "  -h, --help            show this help and end\n"
+    "      --version         show the version and end\n"
+    "\n"
+    "Commands, one a line (# starts a comment): key K, type TEXT, move X Y,\n"
+    "press left|right|both, release, wait MS, shot FILE.png, log FILE.ANH,\n"
+    "drop FILE (a movie file dropped on the window). The language is described\n"
+    "in /usr/share/doc/velmora/script-language.md and velmora-script(1).\n"
+    "\n"
+    "Exit status: 0 when the script or replay ran to its end or the program\n"
+    "ended (the last line printed says which), 2 on a bad command line, a bad\n"
+    "script, a shot or log that cannot be written, or a replay the program left.\n";
+
+int BadUse(const std::string& message) {
+  std::cerr << velmora::UsageError(kProgram, message) << "\n";
   return kBadUse;
 }
 
-// The whole file; false when it cannot be read (an empty file is fine).
-bool ReadWhole(const std::string& path, std::string& text) {
+// The whole file; false with the reason when it cannot be read (an empty
+// file is fine).
+bool ReadWhole(const std::string& path, std::string& text, std::string& reason) {
+  errno = 0;
   std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
+  if (!file) {
+    reason = errno != 0 ? std::strerror(errno) : "cannot open";
+    return false;
+  }
+  if (std::filesystem::is_directory(path)) {
+    reason = std::strerror(EISDIR);
+    return false;
+  }
   text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  if (file.bad()) {
+    reason = errno != 0 ? std::strerror(errno) : "read error";
+    return false;
+  }
+  return true;
 }
+
+enum Option { NoMouse, Replay, Help, Version };
+constexpr velmora::OptionRow kOptions[] = {
+    {NoMouse, "", "--no-mouse", false},
+    {Replay, "", "--replay", true},
+    {Help, "-h", "--help", false},
+    {Version, "", "--version", false},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bool mousePresent = true;
   std::string path, replayPath;
-  bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--no-mouse") {
-      mousePresent = false;
-    } else if (options && arg == "--replay") {
-      if (++i == argc || !replayPath.empty()) return Usage();
-      replayPath = argv[i];
-    } else if (options && arg == "--help") {
-      Usage();
-      return 0;
-    } else if (options && !arg.empty() && arg[0] == '-') {
-      return Usage();
-    } else if (path.empty()) {
-      path = arg;
-    } else {
-      return Usage();
+  std::vector<velmora::Argument> args;
+  std::string error;
+  if (!velmora::ReadArguments(kOptions, {argv + 1, argv + argc}, args, error)) {
+    return BadUse(error);
+  }
+  std::set<int> seen;
+  for (const velmora::Argument& a : args) {
+    if (a.id == Replay && !replayPath.empty()) return BadUse("--replay is given more than once");
+    if (a.id != velmora::Argument::kOperand && !seen.insert(a.id).second) {
+      std::cerr << velmora::Warning(kProgram, a.option + " is given more than once") << "\n";
+    }
+    switch (a.id) {
+      case NoMouse:
+        mousePresent = false;
+        break;
+      case Replay:
+        replayPath = a.value;
+        break;
+      case Help:
+        std::cout << kHelp;
+        return 0;
+      case Version:
+        std::cout << "velmora-script " << VELMORA_VERSION << "\n";
+        return 0;
+      default:
+        if (!path.empty()) return BadUse("more than one script given: " + a.value);
+        path = a.value;
+        break;
     }
   }
-  if (path.empty() && replayPath.empty()) return Usage();
+  if (path.empty() && replayPath.empty()) return BadUse("no script given");
+  if (!mousePresent && !replayPath.empty()) {
+    std::cerr << velmora::Warning(kProgram,
+                                  "--no-mouse has no effect with --replay (the recording says "
+                                  "whether there was a mouse)")
+              << "\n";
+  }
 
   velmora::Script script;
   if (!path.empty()) {
-    std::string text;
-    if (!ReadWhole(path, text)) {
-      std::cerr << "velmora-script: cannot read " << velmora::Printable(path, 200) << "\n";
+    std::string text, reason;
+    if (!ReadWhole(path, text, reason)) {
+      std::cerr << "velmora-script: cannot read " << velmora::Printable(path, 200) << ": " << reason
+                << "\n";
       return kBadUse;
     }
-    std::string error;
     if (!velmora::ParseScript(text, path, script, error)) {
       std::cerr << error << "\n";
       return kBadUse;
@@ -76,10 +140,11 @@ int main(int argc, char** argv) {
 
   velmora::ScriptHost host(std::move(script), mousePresent);
   if (!replayPath.empty()) {
-    std::string text, error;
+    std::string text, reason;
     velmora::SessionReplay replay;
-    if (!ReadWhole(replayPath, text)) {
-      std::cerr << "velmora-script: cannot read " << velmora::Printable(replayPath, 200) << "\n";
+    if (!ReadWhole(replayPath, text, reason)) {
+      std::cerr << "velmora-script: cannot read " << velmora::Printable(replayPath, 200) << ": "
+                << reason << "\n";
       return kBadUse;
     }
     if (!replay.parse(text, error)) {
@@ -94,6 +159,10 @@ int main(int argc, char** argv) {
     return velmora::WriteLogFile(program.log, logPath);
   });
   host.setMovieSource([&program] { return velmora::FormatMovie(program.log); });
+  host.setFileOpener([](const std::string& file, std::string& movie, std::string& why) {
+    return velmora::ReadMovieInput(file, movie, why);
+  });
+  host.setSay([](const std::string& said) { std::cerr << "velmora-script: " << said << "\n"; });
   host.start();
   velmora::Program::RunResult result = velmora::Program::RunResult::Stopped;
   try {
