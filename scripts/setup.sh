@@ -5,12 +5,19 @@
 # "setup.sh fuzz" instead installs only what the fuzz targets need (clang
 # and its sanitizer and libFuzzer runtimes) and builds nothing; it fails
 # when they cannot be installed (CI then skips the fuzzing).
+#
+# "setup.sh package" installs only what the package and the checks of the
+# desktop files need (CPack's dpkg tools, the validators, lintian, the SVG
+# readers), and builds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config clang-format libsdl2-dev libpng-dev zlib1g-dev libgif-dev libgtest-dev libbenchmark-dev
-  xvfb xdotool python3)  # the last three for the window's end-to-end tests
+  xvfb xdotool python3 python3-xlib)  # the last four for the window's end-to-end tests
 fuzz_packages=(clang-14 libclang-rt-14-dev)
+package_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev
+  dpkg-dev file fakeroot lintian desktop-file-utils appstream mandoc shared-mime-info
+  librsvg2-bin imagemagick)
 
 install_missing() {
   local missing=()
@@ -28,6 +35,10 @@ install_missing() {
 
 if [ "${1:-}" = fuzz ]; then
   install_missing "${fuzz_packages[@]}"
+  exit 0
+fi
+if [ "${1:-}" = package ]; then
+  install_missing "${package_packages[@]}"
   exit 0
 fi
 
