@@ -36,8 +36,8 @@
 namespace {
 
 // The process's own state, two pieces for the ways out that cannot reach
-// main's objects. A signal handler can only reach a flag: SIGINT and
-// SIGTERM set it, the host stops the program at its next call, and the
+// main's objects. A signal handler can only reach a flag: SIGINT, SIGTERM
+// and SIGHUP set it, the host stops the program at its next call, and the
 // design is kept as when the window is closed. A second signal ends the
 // program at once.
 volatile std::sig_atomic_t stopSignal = 0;
@@ -85,9 +85,11 @@ constexpr const char* kHelp =
     "directory, each carrying the design.\n"
     "\n"
     "When the program ends with a design in its log (QUIT, the window closed,\n"
-    "Ctrl+C), the design is kept as $XDG_STATE_HOME/velmora/last.ANH\n"
-    "(~/.local/state/velmora/last.ANH by default); velmora --recover loads it\n"
-    "again. The window's size and full-screen state are remembered in\n"
+    "Ctrl+C, the terminal closed), the design is kept in a file of its own,\n"
+    "design-YYYYMMDD-HHMMSS-PID.ANH, in $XDG_STATE_HOME/velmora/\n"
+    "(~/.local/state/velmora/ by default). The newest 10 are kept there, and\n"
+    "last.ANH always names the newest; velmora --recover loads it again. The\n"
+    "window's size and full-screen state are remembered in\n"
     "$XDG_CONFIG_HOME/velmora/window.conf (~/.config/velmora/window.conf).\n"
     "\n"
     "Exit status: 0 when the program ended, 1 when no window could be opened, 2 on\n"
@@ -109,6 +111,27 @@ const char* Getenv(const char* name) {
   return std::getenv(name);
 }
 
+// Whether `path` could be written (an existing file, or a new one in its
+// directory), asked without opening it.
+bool CanWrite(const std::string& path, std::string& reason) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status)) {
+    reason = std::strerror(EISDIR);
+    return false;
+  }
+  if (std::filesystem::exists(status)) {
+    if (::access(path.c_str(), W_OK) == 0) return true;
+    reason = std::strerror(errno);
+    return false;
+  }
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  if (::access(dir.c_str(), W_OK | X_OK) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
+}
+
 // Keeps the design where the next session can find it; the line said, or
 // "" when there was nothing to keep.
 std::string KeepDesign(const velmora::Program& program) {
@@ -116,8 +139,11 @@ std::string KeepDesign(const velmora::Program& program) {
   const std::string path = velmora::RecoveryFilePath(Getenv);
   std::string error;
   std::string line;
-  if (velmora::WriteRecoveryFile(path, velmora::FormatMovie(program.log), error)) {
-    line = "the design is kept in " + path;
+  std::string kept;
+  if (velmora::KeepDesignFile(path, velmora::FormatMovie(program.log), velmora::KeepStamp::Now(),
+                              kept, error)) {
+    line = "the design is kept in " + path + " (" +
+           std::filesystem::path(kept).filename().string() + ")";
   } else {
     line = "the design could not be kept: " + error;
   }
@@ -245,8 +271,9 @@ int main(int argc, char** argv) {
   // The design to open, read before any window opens.
   std::optional<std::string> movie;
   if (line.recover) {
-    line.file = velmora::NewestKeptDesign(Getenv);
-    if (line.file.empty()) return Failed("no kept design to recover");
+    const std::vector<std::string> kept = velmora::KeptDesigns(velmora::RecoveryFilePath(Getenv));
+    if (kept.empty()) return Failed("no kept design to recover");
+    line.file = kept.back();
   }
   if (!line.file.empty()) {
     std::string bytes;
@@ -266,15 +293,15 @@ int main(int argc, char** argv) {
     return velmora::ReadMovieInput(path, bytes, why);
   };
 
-  // A recording that cannot be written is said before any window opens.
+  // A recording that cannot be written is said before any window opens,
+  // without touching the file: an existing one is replaced only when the
+  // new recording starts.
   if (!recordPath.empty()) {
-    std::FILE* probe = std::fopen(recordPath.c_str(), "w");
-    if (probe == nullptr) {
-      std::cerr << "velmora: cannot record into " << recordPath << ": " << std::strerror(errno)
-                << "\n";
+    std::string reason;
+    if (!CanWrite(recordPath, reason)) {
+      std::cerr << "velmora: cannot record into " << recordPath << ": " << reason << "\n";
       return 1;
     }
-    std::fclose(probe);
     // Written where it was named, whichever directory the program works in.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(recordPath, ec);
@@ -292,6 +319,7 @@ int main(int argc, char** argv) {
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGHUP, OnStopSignal);
   options.stop = &stopSignal;
   options.say = [](const std::string& line) { std::cerr << line << "\n"; };
 

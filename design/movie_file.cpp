@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "platform/file_writer.h"
 #include "platform/files.h"
@@ -76,7 +77,7 @@ class MovieReader {
       const char* eof = static_cast<const char*>(std::memchr(data, kEndOfFile, lineEnd - data));
       if (eof != nullptr) {
         take(data, eof);
-        eofLine_ = result_.lines + 1;
+        eofLine_ = Next(result_.lines);
         eofColumn_ = pendingLength_ + 1;
         finishLast();
         afterEof_ = eof + 1 < end;
@@ -113,9 +114,13 @@ class MovieReader {
 
   void failed() {
     result_.records.clear();
+    result_.recordLines.clear();
     result_.readFailed = true;
-    problem(result_.lines + 1, 1, "the file could not be read", false, true);
+    problem(Next(result_.lines), 1, "the file could not be read", false, true);
   }
+
+  // A count one up, stopping at the largest int.
+  static int Next(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
 
   static std::string Count(int64_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -159,7 +164,7 @@ class MovieReader {
   void problem(int lineNumber, size_t column, std::string message, bool warning,
                bool always = false) {
     if (!always && result_.problems.size() >= kMaxMovieProblems) {
-      ++result_.problemsLeftOut;
+      result_.problemsLeftOut = Next(result_.problemsLeftOut);
       return;
     }
     result_.problems.push_back({lineNumber, static_cast<int>(column), std::move(message), warning});
@@ -169,12 +174,14 @@ class MovieReader {
   // them unless the line is too long), `length` is its true length and
   // `lastByte` its last byte; `endedByLf` when an LF ended it.
   void line(std::string_view text, size_t length, char lastByte, bool endedByLf) {
-    const int number = ++result_.lines;
+    result_.lines = Next(result_.lines);
+    const int number = result_.lines;
     const bool hadCr = length > 0 && lastByte == '\r';
     const bool tooLong = length - (hadCr ? 1 : 0) > kMaxMovieLineBytes;
     if (!tooLong && hadCr) text.remove_suffix(1);
     if (static_cast<int>(result_.records.size()) >= maxRecords_) {
-      if (result_.linesLeftOut++ == 0) firstLeftOut_ = number;
+      if (result_.linesLeftOut == 0) firstLeftOut_ = number;
+      result_.linesLeftOut = Next(result_.linesLeftOut);
       return;
     }
     if (endedByLf && !hadCr && !tooLong && !warnedLf_) {
@@ -239,6 +246,7 @@ class MovieReader {
     }
     record.text.assign(inner);
     result_.records.push_back(std::move(record));
+    result_.recordLines.push_back(result_.lines);
   }
 
   // The lines the writer makes: plain numbers, one comma after each, a
@@ -278,6 +286,7 @@ class MovieReader {
     if (!plainNumber(record.kind, 0)) return false;
     record.text.assign(textStart, textLength);
     result_.records.push_back(std::move(record));
+    result_.recordLines.push_back(result_.lines);
     return true;
   }
 

@@ -1,8 +1,11 @@
 #include "history/movie_commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "design/kinds.h"
 #include "design/movie_file.h"
@@ -17,7 +20,7 @@ namespace {
 std::string AskName(Program& p, const char* prompt) {
   p.screen.ClearScreen();
   p.screen.MoveTextCursor(1, 1);
-  p.ListFiles(kMoviePattern);
+  p.ListFiles(kMoviePattern, kPromptRow - 1);
   p.screen.MoveTextCursor(kPromptRow, 1);
   return p.keyboard.InputLine(prompt) + kMovieExtension;
 }
@@ -34,6 +37,24 @@ class ServiceSource final : public ByteSource {
   Files& files_;
   InputFile& file_;
 };
+
+// The listing ignores case, so the name typed opens the file listed:
+// "lower" opens lower.anh when there is no lower.ANH.
+std::string ListedName(Program& p, const std::string& typed) {
+  std::vector<std::string> names;
+  if (!p.files.List(kMoviePattern, names)) return typed;
+  const auto same = [](const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) ==
+             std::tolower(static_cast<unsigned char>(y));
+    });
+  };
+  for (const std::string& name : names)
+    if (name == typed) return name;
+  for (const std::string& name : names)
+    if (same(name, typed)) return name;
+  return typed;
+}
 
 }  // namespace
 
@@ -59,7 +80,7 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
   for (const OpRecord& record : records) {
     p.screen.MoveTextCursor(1, layout::kLoadCountColumn);
     p.screen.PrintNumber(p.log.recordCount(), true);
-    TrapDeferral oneStep = p.OneStep();
+    const OneStep step(p);
     if (!p.log.AppendAll(record)) break;
     if (RowFor(record.kind).drawnWhileLoading) DrawRecord(target, record);
   }
@@ -84,7 +105,7 @@ int Room(const Program& p) {
 }  // namespace
 
 void LoadMovie(Program& p) {
-  const std::string name = AskName(p, kLoadPrompt);
+  const std::string name = ListedName(p, AskName(p, kLoadPrompt));
   p.screen.ClearScreen();
   InputFile file;
   const bool opened = p.files.OpenRead(name, file);

@@ -33,7 +33,7 @@ void ReplayRecord(Program& p, int slot, OpRecord& record) {
   p.screen.MoveTextCursor(1, layout::kRemainingCountColumn);
   p.screen.PrintNumber(p.log.recordCount() - slot, true);
   p.log.ReadRecord(slot, record);
-  p.CopyWorkingVariables(record);
+  p.copyWorkingVariables(record);
   ReplayPacing pacing(p);
   ReplayDraw(p.drawTarget(&pacing), record);
 }

@@ -236,6 +236,7 @@ SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)) {
   SDL_StartTextInput();
   focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
   windowManager_ = HasWindowManager(window_);
+  WatchForWindowLoss(window_);
   if (options_.fullscreen) toggleFullscreen();
   updateTitle();
   view_->draw(presented_);  // black until the program shows something
@@ -245,6 +246,14 @@ SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)) {
 
 SdlHost::~SdlHost() {
   speaker_.reset();
+  if (WindowLost()) {
+    // Every request that tears down a window destroyed from outside fails,
+    // and the window library puts the handler back that would end the
+    // process on the first one. The process is ending: leave it to that.
+    IgnoreLostWindowErrors();
+    (void)view_.release();
+    return;
+  }
   view_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -449,7 +458,8 @@ bool SdlHost::pollEvents() {
 }
 
 void SdlHost::throwIfStopped() const {
-  if (closed_ || (options_.stop != nullptr && *options_.stop != 0)) throw HostShutdown{};
+  if (closed_ || WindowLost() || (options_.stop != nullptr && *options_.stop != 0))
+    throw HostShutdown{};
 }
 
 bool SdlHost::handle(const SDL_Event& event) {
