@@ -1,12 +1,7 @@
 // velmora-script [OPTION]... [--replay SESSION] [--] [SCRIPT]: the whole
 // program, headless, with its input from a recorded session and then from
 // SCRIPT, and time on a virtual clock, in the current directory.
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +12,7 @@
 #include "design/movie_file.h"
 #include "host_support/command_line.h"
 #include "host_support/session_recording.h"
+#include "platform/file_reader.h"
 #include "platform/script/script.h"
 #include "platform/script/script_host.h"
 #include "shell/program.h"
@@ -52,25 +48,19 @@ int BadUse(const std::string& message) {
   return kBadUse;
 }
 
-// The whole file; false with the reason when it cannot be read (an empty
+// Scripts and recorded sessions are text of a few lines a second of use:
+// 8 MB is hours of a session, and bounds what a wrong file (/dev/zero) can
+// take.
+constexpr std::size_t kMaxInputBytes = std::size_t{8} << 20;
+
+// The whole file; false with a message when it cannot be read (an empty
 // file is fine).
-bool ReadWhole(const std::string& path, std::string& text, std::string& reason) {
-  errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    reason = errno != 0 ? std::strerror(errno) : "cannot open";
-    return false;
-  }
-  if (std::filesystem::is_directory(path)) {
-    reason = std::strerror(EISDIR);
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    reason = errno != 0 ? std::strerror(errno) : "read error";
-    return false;
-  }
-  return true;
+bool ReadWhole(const std::string& path, std::string& text) {
+  std::string reason;
+  if (velmora::ReadWholeFile(path, kMaxInputBytes, text, reason)) return true;
+  std::cerr << "velmora-script: cannot read " << velmora::Printable(path, 200) << ": " << reason
+            << "\n";
+  return false;
 }
 
 enum Option { NoMouse, Replay, Help, Version };
@@ -126,12 +116,8 @@ int main(int argc, char** argv) {
 
   velmora::Script script;
   if (!path.empty()) {
-    std::string text, reason;
-    if (!ReadWhole(path, text, reason)) {
-      std::cerr << "velmora-script: cannot read " << velmora::Printable(path, 200) << ": " << reason
-                << "\n";
-      return kBadUse;
-    }
+    std::string text;
+    if (!ReadWhole(path, text)) return kBadUse;
     if (!velmora::ParseScript(text, path, script, error)) {
       std::cerr << error << "\n";
       return kBadUse;
@@ -140,13 +126,9 @@ int main(int argc, char** argv) {
 
   velmora::ScriptHost host(std::move(script), mousePresent);
   if (!replayPath.empty()) {
-    std::string text, reason;
+    std::string text;
     velmora::SessionReplay replay;
-    if (!ReadWhole(replayPath, text, reason)) {
-      std::cerr << "velmora-script: cannot read " << velmora::Printable(replayPath, 200) << ": "
-                << reason << "\n";
-      return kBadUse;
-    }
+    if (!ReadWhole(replayPath, text)) return kBadUse;
     if (!replay.parse(text, error)) {
       std::cerr << velmora::Printable(replayPath, 200) << ":" << error << "\n";
       return kBadUse;
