@@ -10,9 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -186,9 +186,9 @@ struct CommandLine {
 bool ReadCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
   std::vector<velmora::Argument> args;
   if (!velmora::ReadArguments(kOptions, {argv + 1, argv + argc}, args, error)) return false;
-  std::set<int> seen;
+  std::map<int, int> seen;  // how often each option was given
   for (const velmora::Argument& a : args) {
-    if (a.id != velmora::Argument::kOperand && !seen.insert(a.id).second) {
+    if (a.id != velmora::Argument::kOperand && ++seen[a.id] == 2) {  // said once
       std::cerr << velmora::Warning(kProgram,
                                     a.option + " is given more than once; the last counts")
                 << "\n";

@@ -2,7 +2,7 @@
 // program, headless, with its input from a recorded session and then from
 // SCRIPT, and time on a virtual clock, in the current directory.
 #include <iostream>
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,10 +81,10 @@ int main(int argc, char** argv) {
   if (!velmora::ReadArguments(kOptions, {argv + 1, argv + argc}, args, error)) {
     return BadUse(error);
   }
-  std::set<int> seen;
+  std::map<int, int> seen;  // how often each option was given
   for (const velmora::Argument& a : args) {
     if (a.id == Replay && !replayPath.empty()) return BadUse("--replay is given more than once");
-    if (a.id != velmora::Argument::kOperand && !seen.insert(a.id).second) {
+    if (a.id != velmora::Argument::kOperand && ++seen[a.id] == 2) {  // said once
       std::cerr << velmora::Warning(kProgram, a.option + " is given more than once") << "\n";
     }
     switch (a.id) {

@@ -48,7 +48,8 @@ std::vector<Tool> Tools() {
        "velmora-script: cannot read nothing.vs: No such file or directory"},
   };
 #ifdef VELMORA_WINDOW_BINARY
-  tools.push_back({"velmora", VELMORA_WINDOW_BINARY, "--record", "--seamless --seamless --version",
+  tools.push_back({"velmora", VELMORA_WINDOW_BINARY, "--record",
+                   "--seamless --seamless --seamless --version",
                    "velmora: warning: --seamless is given more than once", "-d 3 nothing.ANH",
                    "velmora: cannot read nothing.ANH: No such file or directory"});
 #endif
