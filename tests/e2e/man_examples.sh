@@ -6,8 +6,9 @@
 #
 # An example block (.EX to .EE) runs as one bash script with the built
 # programs first on PATH; it passes when every command succeeds. velmora
-# opens a window: under Xvfb it is ended after two seconds, and passes when
-# it was still running then. Without Xvfb those examples are skipped.
+# opens a window: under Xvfb it is ended after three seconds, and passes when
+# it was still running then. Without Xvfb or velmora those examples are
+# skipped.
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -51,14 +52,19 @@ for page in "$BUILD"/man/*.1; do
           PATH="$BUILD:$PATH" LSAN_OPTIONS="suppressions=$HERE/lsan.supp:print_suppressions=0" \
           bash -c '
       set -e
+      example=$1 window=$2 build=$3
       velmora() {
+        [ "$window" = 1 ] || exit 77  # no window to be had: the example is skipped
         local status=0
-        timeout -s TERM 2 "$(type -P velmora)" "$@" 2>/dev/null || status=$?
+        timeout -s TERM 3 "$build/velmora" "$@" 2>/dev/null || status=$?
         [ "$status" = 124 ] || { echo "velmora $* ended with status $status"; return 1; }
       }
-      . "$1"' example "$example" 2>&1)
+      . "$example"' example "$example" "$window" "$BUILD" 2>&1)
     status=$?
-    if [ $status != 0 ]; then
+    if [ $status = 77 ]; then
+      echo "skipped: $name, example $(basename "$example" .sh) (no window)"
+      ran=$((ran - 1))
+    elif [ $status != 0 ]; then
       echo "FAILED: $name, example $(basename "$example" .sh):"
       cat "$example"
       echo "--- said:"
