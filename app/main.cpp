@@ -251,6 +251,74 @@ void KeepDesignAtExit() {
   if (program != nullptr) KeepDesign(*program);
 }
 
+// The design the command line names (FILE, or --recover's newest kept
+// one), read before any window opens, and the directory the program then
+// works in: the exit status when it cannot be had.
+std::optional<int> ReadDesign(CommandLine& line, std::optional<std::string>& movie) {
+  if (line.recover) {
+    const std::vector<std::string> kept = velmora::KeptDesigns(velmora::RecoveryFilePath(Getenv));
+    if (kept.empty()) return Failed("no kept design to recover");
+    line.file = kept.back();
+  }
+  if (line.file.empty()) return std::nullopt;
+  std::string bytes, error;
+  if (!velmora::ReadMovieInput(line.file, bytes, error)) return Failed(error);
+  movie = std::move(bytes);
+  // SAVE MOVIE and LOAD MOVIE work in the opened file's directory (not in
+  // the one of the kept designs).
+  const std::filesystem::path dir = std::filesystem::path(line.file).parent_path();
+  if (!line.recover && !dir.empty() && chdir(dir.c_str()) != 0) {
+    return Failed("cannot work in " + dir.string() + ": " + std::strerror(errno));
+  }
+  return std::nullopt;
+}
+
+// A recording that cannot be written is said before any window opens,
+// without touching the file: an existing one is replaced only when the new
+// recording starts. It is written where it was named, whichever directory
+// the program works in.
+std::optional<int> CheckRecording(std::string& recordPath) {
+  if (recordPath.empty()) return std::nullopt;
+  std::string reason;
+  if (!CanWrite(recordPath, reason)) {
+    std::cerr << "velmora: cannot record into " << recordPath << ": " << reason << "\n";
+    return 1;
+  }
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(recordPath, ec);
+  if (!ec) recordPath = absolute.string();
+  return std::nullopt;
+}
+
+// The window as the last run left it (the command line's full screen
+// wins), and what it does with a file dropped on it.
+void SetUpWindow(velmora::SdlOptions& options) {
+  velmora::WindowConfig remembered;
+  std::string error;
+  if (!velmora::ReadWindowConfig(velmora::WindowConfigPath(Getenv), remembered, error)) {
+    std::cerr << "velmora: " << error << " (ignored)\n";
+  }
+  options.width = remembered.width;
+  options.height = remembered.height;
+  options.fullscreen = options.fullscreen || remembered.fullscreen;
+  options.openFile = [](const std::string& path, std::string& bytes, std::string& why) {
+    return velmora::ReadMovieInput(path, bytes, why);
+  };
+  options.stop = &stopSignal;
+  options.say = [](const std::string& line) { std::cerr << line << "\n"; };
+}
+
+// What stays of the run: the window's size and the design; after QUIT the
+// window stays a moment to say where the design is.
+void EndRun(velmora::SdlHost& window, const velmora::Program& program, bool quit) {
+  RememberWindow(window);
+  std::string kept = KeepDesign(program);
+  if (kept.empty() || !quit || stopSignal != 0) return;
+  kept[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kept[0])));
+  window.showMessage(kept);
+  window.linger(std::chrono::milliseconds(2500));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,67 +333,19 @@ int main(int argc, char** argv) {
     std::cout << "velmora " << VELMORA_VERSION << "\n";
     return 0;
   }
-  velmora::SdlOptions& options = line.window;
-  std::string& recordPath = line.recordPath;
-
-  // The design to open, read before any window opens.
   std::optional<std::string> movie;
-  if (line.recover) {
-    const std::vector<std::string> kept = velmora::KeptDesigns(velmora::RecoveryFilePath(Getenv));
-    if (kept.empty()) return Failed("no kept design to recover");
-    line.file = kept.back();
-  }
-  if (!line.file.empty()) {
-    std::string bytes;
-    if (!velmora::ReadMovieInput(line.file, bytes, error)) return Failed(error);
-    movie = std::move(bytes);
-  }
-
-  // The window as the last run left it; the command line's full screen wins.
-  velmora::WindowConfig remembered;
-  if (!velmora::ReadWindowConfig(velmora::WindowConfigPath(Getenv), remembered, error)) {
-    std::cerr << "velmora: " << error << " (ignored)\n";
-  }
-  options.width = remembered.width;
-  options.height = remembered.height;
-  options.fullscreen = options.fullscreen || remembered.fullscreen;
-  options.openFile = [](const std::string& path, std::string& bytes, std::string& why) {
-    return velmora::ReadMovieInput(path, bytes, why);
-  };
-
-  // A recording that cannot be written is said before any window opens,
-  // without touching the file: an existing one is replaced only when the
-  // new recording starts.
-  if (!recordPath.empty()) {
-    std::string reason;
-    if (!CanWrite(recordPath, reason)) {
-      std::cerr << "velmora: cannot record into " << recordPath << ": " << reason << "\n";
-      return 1;
-    }
-    // Written where it was named, whichever directory the program works in.
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(recordPath, ec);
-    if (!ec) recordPath = absolute.string();
-  }
-
-  // SAVE MOVIE and LOAD MOVIE work in the opened file's directory (not in
-  // the one of the kept designs).
-  if (!line.file.empty() && !line.recover) {
-    const std::filesystem::path dir = std::filesystem::path(line.file).parent_path();
-    if (!dir.empty() && chdir(dir.c_str()) != 0) {
-      return Failed("cannot work in " + dir.string() + ": " + std::strerror(errno));
-    }
-  }
+  if (const std::optional<int> status = ReadDesign(line, movie)) return *status;
+  if (const std::optional<int> status = CheckRecording(line.recordPath)) return *status;
+  const std::string& recordPath = line.recordPath;
+  SetUpWindow(line.window);
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
   std::signal(SIGHUP, OnStopSignal);
-  options.stop = &stopSignal;
-  options.say = [](const std::string& line) { std::cerr << line << "\n"; };
 
   std::optional<velmora::SdlHost> window;
   try {
-    window.emplace(options);
+    window.emplace(line.window);
   } catch (const velmora::SdlError& e) {
     std::cerr << "velmora: " << e.message << "\n";
     return 1;
@@ -358,15 +378,7 @@ int main(int argc, char** argv) {
   if (recorder && !recorder->finish()) {
     std::cerr << "velmora: the recording " << recordPath << " could not be written whole\n";
   }
-  RememberWindow(*window);
-  const std::string kept = KeepDesign(program);
-  // After QUIT the window stays a moment to say where the design is.
-  if (!kept.empty() && result == velmora::Program::RunResult::Ended && stopSignal == 0) {
-    std::string title = kept;
-    title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-    window->showMessage(title);
-    window->linger(std::chrono::milliseconds(2500));
-  }
+  EndRun(*window, program, result == velmora::Program::RunResult::Ended);
   window.reset();
   return stopSignal != 0 ? 128 + stopSignal : 0;
 }

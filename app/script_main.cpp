@@ -3,6 +3,7 @@
 // SCRIPT, and time on a virtual clock, in the current directory.
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@
 #include "platform/script/script.h"
 #include "platform/script/script_host.h"
 #include "shell/program.h"
+
+#ifndef VELMORA_VERSION
+#define VELMORA_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -43,6 +48,7 @@ constexpr const char* kHelp =
     "ended (the last line printed says which), 2 on a bad command line, a bad\n"
     "script, a shot or log that cannot be written, or a replay the program left.\n";
 
+// A command line that is wrong: one line, exit status 2.
 int BadUse(const std::string& message) {
   std::cerr << velmora::UsageError(kProgram, message) << "\n";
   return kBadUse;
@@ -63,6 +69,11 @@ bool ReadWhole(const std::string& path, std::string& text) {
   return false;
 }
 
+struct Arguments {
+  bool mousePresent = true;
+  std::string path, replayPath;
+};
+
 enum Option { NoMouse, Replay, Help, Version };
 constexpr velmora::OptionRow kOptions[] = {
     {NoMouse, "", "--no-mouse", false},
@@ -71,11 +82,9 @@ constexpr velmora::OptionRow kOptions[] = {
     {Version, "", "--version", false},
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  bool mousePresent = true;
-  std::string path, replayPath;
+// Reads the command line: the exit status when the program ends here
+// (--help, --version, a bad command line).
+std::optional<int> ReadArguments(int argc, char** argv, Arguments& out) {
   std::vector<velmora::Argument> args;
   std::string error;
   if (!velmora::ReadArguments(kOptions, {argv + 1, argv + argc}, args, error)) {
@@ -83,58 +92,91 @@ int main(int argc, char** argv) {
   }
   std::map<int, int> seen;  // how often each option was given
   for (const velmora::Argument& a : args) {
-    if (a.id == Replay && !replayPath.empty()) return BadUse("--replay is given more than once");
+    if (a.id == Replay && !out.replayPath.empty()) {
+      return BadUse("--replay is given more than once");
+    }
     if (a.id != velmora::Argument::kOperand && ++seen[a.id] == 2) {  // said once
       std::cerr << velmora::Warning(kProgram, a.option + " is given more than once") << "\n";
     }
     switch (a.id) {
       case NoMouse:
-        mousePresent = false;
+        out.mousePresent = false;
         break;
       case Replay:
-        replayPath = a.value;
+        out.replayPath = a.value;
         break;
       case Help:
         std::cout << kHelp;
         return 0;
       case Version:
-        std::cout << "velmora-script " << VELMORA_VERSION << "\n";
+        std::cout << kProgram << " " << VELMORA_VERSION << "\n";
         return 0;
       default:
-        if (!path.empty()) return BadUse("more than one script given: " + a.value);
-        path = a.value;
+        if (!out.path.empty()) return BadUse("more than one script given: " + a.value);
+        out.path = a.value;
         break;
     }
   }
-  if (path.empty() && replayPath.empty()) return BadUse("no script given");
-  if (!mousePresent && !replayPath.empty()) {
+  if (out.path.empty() && out.replayPath.empty()) return BadUse("no script given");
+  if (!out.mousePresent && !out.replayPath.empty()) {
     std::cerr << velmora::Warning(kProgram,
                                   "--no-mouse has no effect with --replay (the recording says "
                                   "whether there was a mouse)")
               << "\n";
   }
+  return std::nullopt;
+}
+
+// The script in `path` (none when empty); false after saying why it
+// cannot be run.
+bool LoadScript(const std::string& path, velmora::Script& script) {
+  if (path.empty()) return true;
+  std::string text;
+  if (!ReadWhole(path, text)) return false;
+  std::string error;
+  if (!velmora::ParseScript(text, path, script, error)) {
+    std::cerr << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+// The recorded session in `path` (none when empty) handed to the host;
+// false after saying why it cannot be replayed.
+bool LoadReplay(const std::string& path, velmora::ScriptHost& host) {
+  if (path.empty()) return true;
+  std::string text, error;
+  velmora::SessionReplay replay;
+  if (!ReadWhole(path, text)) return false;
+  if (!replay.parse(text, error)) {
+    std::cerr << velmora::Printable(path, 200) << ":" << error << "\n";
+    return false;
+  }
+  host.setReplay(std::move(replay), path);
+  return true;
+}
+
+// The last line: how the run ended.
+void SayHowItEnded(const velmora::ScriptHost& host, const Arguments& args, bool ended) {
+  if (host.replaying() || (!args.replayPath.empty() && args.path.empty())) {
+    std::cout << "velmora-script: " << (ended ? "program ended in the replay" : "replay ended")
+              << std::endl;
+  } else {
+    std::cout << "velmora-script: " << (ended ? "program" : "script") << " ended at line "
+              << host.lastLine() << std::endl;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  if (const std::optional<int> status = ReadArguments(argc, argv, args)) return *status;
 
   velmora::Script script;
-  if (!path.empty()) {
-    std::string text;
-    if (!ReadWhole(path, text)) return kBadUse;
-    if (!velmora::ParseScript(text, path, script, error)) {
-      std::cerr << error << "\n";
-      return kBadUse;
-    }
-  }
-
-  velmora::ScriptHost host(std::move(script), mousePresent);
-  if (!replayPath.empty()) {
-    std::string text;
-    velmora::SessionReplay replay;
-    if (!ReadWhole(replayPath, text)) return kBadUse;
-    if (!replay.parse(text, error)) {
-      std::cerr << velmora::Printable(replayPath, 200) << ":" << error << "\n";
-      return kBadUse;
-    }
-    host.setReplay(std::move(replay), replayPath);
-  }
+  if (!LoadScript(args.path, script)) return kBadUse;
+  velmora::ScriptHost host(std::move(script), args.mousePresent);
+  if (!LoadReplay(args.replayPath, host)) return kBadUse;
 
   velmora::Program program(host, velmora::EntryRows());
   host.setLogWriter([&program](const std::string& logPath) {
@@ -157,13 +199,6 @@ int main(int argc, char** argv) {
     for (const std::string& failure : host.failures()) std::cerr << failure << "\n";
     return kBadUse;
   }
-  const bool ended = result == velmora::Program::RunResult::Ended;
-  if (host.replaying() || (!replayPath.empty() && path.empty())) {
-    std::cout << "velmora-script: " << (ended ? "program ended in the replay" : "replay ended")
-              << std::endl;
-  } else {
-    std::cout << "velmora-script: " << (ended ? "program" : "script") << " ended at line "
-              << host.lastLine() << std::endl;
-  }
+  SayHowItEnded(host, args, result == velmora::Program::RunResult::Ended);
   return 0;
 }

@@ -88,13 +88,13 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
 
 namespace {
 
-// The records a file gave, then the redraw: the end of every load. A file
-// that could not be read to its end adds nothing.
-[[noreturn]] void FinishLoad(Program& p, const MovieReadResult* movie) {
+// The records a file gave, then the redraw at speed 1: the end of every
+// load. A file that could not be read to its end adds nothing.
+void FinishLoad(Program& p, const MovieReadResult* movie) {
   if (movie != nullptr && !movie->readFailed) AppendLoadedRecords(p, movie->records);
   p.ReplaySpeed = 1;
   p.screen.ClearScreen();
-  Redraw(p);
+  RedrawRecords(p);
 }
 
 // Never more than the log has room for; the lines beyond are dropped.
@@ -105,12 +105,19 @@ int Room(const Program& p) {
 }  // namespace
 
 void LoadMovie(Program& p) {
-  const std::string name = ListedName(p, AskName(p, kLoadPrompt));
+  LoadMovieFile(p, ListedName(p, AskName(p, kLoadPrompt)));
+  p.enter(Entry::LineKey);
+}
+
+void LoadMovieFile(Program& p, const std::string& path) {
   p.screen.ClearScreen();
   InputFile file;
-  const bool opened = p.files.OpenRead(name, file);
+  const bool opened = p.files.OpenRead(path, file);
   p.SetNormalView();
-  if (!opened) FinishLoad(p, nullptr);
+  if (!opened) {
+    FinishLoad(p, nullptr);
+    return;
+  }
   ServiceSource source(p.files, file);
   const MovieReadResult movie = ReadMovie(source, Room(p));
   p.files.Close(file);
@@ -119,12 +126,16 @@ void LoadMovie(Program& p) {
 
 void OpenMovie(Program& p) {
   // Taken out first: a file dropped during this load is a new request.
-  std::optional<std::string> bytes = std::exchange(p.OpenedMovie, std::nullopt);
+  const std::optional<std::string> bytes = std::exchange(p.OpenedMovie, std::nullopt);
   p.screen.ClearScreen();
   p.SetNormalView();
-  if (!bytes) FinishLoad(p, nullptr);
-  const MovieReadResult movie = ReadMovieBytes(*bytes, Room(p));
-  FinishLoad(p, &movie);
+  if (bytes) {
+    const MovieReadResult movie = ReadMovieBytes(*bytes, Room(p));
+    FinishLoad(p, &movie);
+  } else {
+    FinishLoad(p, nullptr);
+  }
+  p.enter(Entry::LineKey);
 }
 
 }  // namespace velmora

@@ -38,12 +38,16 @@ void ReplayRecord(Program& p, int slot, OpRecord& record) {
   ReplayDraw(p.drawTarget(&pacing), record);
 }
 
-void Redraw(Program& p) {
+void RedrawRecords(Program& p) {
   p.screen.ClearScreen();
   p.SetNormalView();
   const int total = p.log.recordCount();
   OpRecord record;
   for (int i = 1; i <= total; ++i) ReplayRecord(p, i, record);
+}
+
+void Redraw(Program& p) {
+  RedrawRecords(p);
   p.enter(Entry::LineKey);
 }
 

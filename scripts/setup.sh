@@ -6,6 +6,10 @@
 # and its sanitizer and libFuzzer runtimes) and builds nothing; it fails
 # when they cannot be installed (CI then skips the fuzzing).
 #
+# "setup.sh web" installs what the browser build and its tests need
+# (emscripten, chromium, node and npm) and builds nothing: scripts/web.sh
+# builds the page, tests/web/run.sh installs playwright-core from npm.
+#
 # "setup.sh package" installs only what the package and the checks of the
 # desktop files need (CPack's dpkg tools, the validators, lintian, the SVG
 # readers), and builds nothing.
@@ -15,6 +19,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake make pkg-config clang-format libsdl2-dev libpng-dev zlib1g-dev libgif-dev libgtest-dev libbenchmark-dev
   xvfb xdotool python3 python3-xlib)  # the last four for the window's end-to-end tests
 fuzz_packages=(clang-14 libclang-rt-14-dev)
+web_packages=(emscripten chromium nodejs npm python3 gzip)
 package_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev
   dpkg-dev file fakeroot lintian desktop-file-utils appstream mandoc shared-mime-info
   librsvg2-bin imagemagick)
@@ -35,6 +40,10 @@ install_missing() {
 
 if [ "${1:-}" = fuzz ]; then
   install_missing "${fuzz_packages[@]}"
+  exit 0
+fi
+if [ "${1:-}" = web ]; then
+  install_missing "${web_packages[@]}"
   exit 0
 fi
 if [ "${1:-}" = package ]; then
