@@ -8,6 +8,7 @@
 #include "design/movie_file.h"
 #include "host_support/png_file.h"
 #include "platform/files.h"
+#include "render/render_input.h"
 
 namespace velmora {
 
@@ -28,10 +29,6 @@ std::string ReadFailure(const std::string& path, int openErrno) {
 
 }  // namespace
 
-bool LooksLikePng(std::string_view bytes) {
-  return bytes.starts_with("\x89PNG\r\n\x1a\n");
-}
-
 bool ReadMovieInput(const std::string& path, std::string& movie, std::string& error) {
   std::string bytes;
   errno = 0;
@@ -39,7 +36,7 @@ bool ReadMovieInput(const std::string& path, std::string& movie, std::string& er
     error = "cannot read " + path + ": " + ReadFailure(path, errno);
     return false;
   }
-  if (LooksLikePng(bytes)) {
+  if (render::LooksLikePng(bytes)) {
     DecodedPng png;
     std::string why;
     if (!DecodePng(bytes, png, why)) {

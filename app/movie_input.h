@@ -4,7 +4,6 @@
 // file itself, or a PNG written by the program, which carries its movie.
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace velmora {
 
@@ -18,8 +17,5 @@ inline constexpr std::size_t kMaxMovieInputBytes = std::size_t{64} << 20;
 // first line cannot be read as a record). An empty file is an empty
 // design.
 bool ReadMovieInput(const std::string& path, std::string& movie, std::string& error);
-
-// Whether bytes start as a PNG file does.
-bool LooksLikePng(std::string_view bytes);
 
 }  // namespace velmora

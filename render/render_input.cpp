@@ -25,8 +25,12 @@ int RenderInput::recordsLoaded() const {
 std::string ReadWholeFile(const std::string& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) FailOn(path, "cannot read: no such file");
-  if (std::filesystem::is_directory(status)) FailOn(path, "cannot read: is a directory");
+  if (ec || !std::filesystem::exists(status)) {
+    FailOn(path, std::string("cannot read: ") + std::strerror(ec ? ec.value() : ENOENT));
+  }
+  if (std::filesystem::is_directory(status)) {
+    FailOn(path, std::string("cannot read: ") + std::strerror(EISDIR));
+  }
   errno = 0;
   std::ifstream file(path, std::ios::binary);
   std::ostringstream bytes;

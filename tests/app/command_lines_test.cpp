@@ -43,6 +43,9 @@ struct Tool {
 
 std::vector<Tool> Tools() {
   std::vector<Tool> tools = {
+      {"velmora-render", VELMORA_RENDER_BINARY, "--gif", "--speed 5 M.ANH",
+       "velmora-render: warning: --speed has no effect without --gif", "nothing.ANH",
+       "velmora-render: nothing.ANH: cannot read: No such file or directory"},
       {"velmora-script", VELMORA_SCRIPT_BINARY, "--replay", "--no-mouse --replay short.rec",
        "velmora-script: warning: --no-mouse has no effect with --replay", "nothing.vs",
        "velmora-script: cannot read nothing.vs: No such file or directory"},
@@ -60,6 +63,7 @@ TEST(CommandLines, TheThreeProgramsFollowOneSetOfConventions) {
   for (const Tool& tool : Tools()) {
     TempDir dir;
     WriteAll(dir.file("short.rec"), "velmora-session 1\nmouse-driver yes\n40 k 49\n");
+    WriteAll(dir.file("M.ANH"), "20,30,60,70,1,0,\"\",5\r\n");
     const std::string see = " (see " + tool.name + " --help)\n";
     for (const char* help : {"--help", "-h"}) {
       const Ran r = RunIn(tool.binary, dir, help);
