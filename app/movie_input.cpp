@@ -1,39 +1,16 @@
 #include "app/movie_input.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
 #include "design/movie_file.h"
 #include "host_support/png_file.h"
-#include "platform/files.h"
+#include "platform/file_reader.h"
 #include "render/render_input.h"
 
 namespace velmora {
 
-namespace {
-
-// Why ReadFileBytes gave up on `path`.
-std::string ReadFailure(const std::string& path, int openErrno) {
-  if (openErrno != 0) return std::strerror(openErrno);
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (std::filesystem::is_directory(status)) return std::strerror(EISDIR);
-  if (!ec && !std::filesystem::is_regular_file(status)) return "not a regular file";
-  if (!ec && std::filesystem::file_size(path, ec) > kMaxMovieInputBytes) {
-    return "larger than 64 MiB";
-  }
-  return "read error";
-}
-
-}  // namespace
-
 bool ReadMovieInput(const std::string& path, std::string& movie, std::string& error) {
-  std::string bytes;
-  errno = 0;
-  if (!ReadFileBytes(path, bytes, kMaxMovieInputBytes)) {
-    error = "cannot read " + path + ": " + ReadFailure(path, errno);
+  std::string bytes, reason;
+  if (!ReadWholeFile(path, kMaxMovieInputBytes, bytes, reason)) {
+    error = "cannot read " + path + ": " + reason;
     return false;
   }
   if (render::LooksLikePng(bytes)) {
