@@ -6,9 +6,9 @@
 #
 # An example block (.EX to .EE) runs as one bash script with the built
 # programs first on PATH; it passes when every command succeeds. velmora
-# opens a window: under Xvfb it is ended after three seconds, and passes when
-# it was still running then. Without Xvfb or velmora those examples are
-# skipped.
+# opens a window: under Xvfb it is ended by SIGTERM a second after its
+# window shows, and passes when it was still running then. Without Xvfb or
+# velmora those examples are skipped.
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -55,9 +55,17 @@ for page in "$BUILD"/man/*.1; do
       example=$1 window=$2 build=$3
       velmora() {
         [ "$window" = 1 ] || exit 77  # no window to be had: the example is skipped
-        local status=0
-        timeout -s TERM 3 "$build/velmora" "$@" 2>/dev/null || status=$?
-        [ "$status" = 124 ] || { echo "velmora $* ended with status $status"; return 1; }
+        "$build/velmora" "$@" 2>/dev/null &
+        local pid=$! status=0
+        # Its window, then a moment in it (a loaded design is redrawn).
+        if command -v xdotool >/dev/null; then
+          timeout 10 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1 || true
+        fi
+        sleep 1
+        kill -TERM "$pid" 2>/dev/null || true
+        wait "$pid" || status=$?
+        # Ended by the signal (128 + 15) while its window was up.
+        [ "$status" = 143 ] || { echo "velmora $* ended with status $status"; return 1; }
       }
       . "$example"' example "$example" "$window" "$BUILD" 2>&1)
     status=$?
