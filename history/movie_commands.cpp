@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/kinds.h"
@@ -88,6 +90,24 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
   }
 }
 
+namespace {
+
+// The records a file gave, then the redraw at speed 1: the end of every
+// load. A file that could not be read to its end adds nothing.
+void FinishLoad(Program& p, const MovieReadResult* movie) {
+  if (movie != nullptr && !movie->readFailed) AppendLoadedRecords(p, movie->records);
+  p.ReplaySpeed = 1;
+  p.screen.ClearScreen();
+  RedrawRecords(p);
+}
+
+// Never more than the log has room for; the lines beyond are dropped.
+int Room(const Program& p) {
+  return OperationLog::kCapacity - p.log.recordCount();
+}
+
+}  // namespace
+
 void LoadMovie(Program& p) {
   LoadMovieFile(p, ListedName(p, AskName(p, kLoadPrompt)));
   p.enter(Entry::LineKey);
@@ -98,18 +118,28 @@ void LoadMovieFile(Program& p, const std::string& path) {
   InputFile file;
   const bool opened = p.files.OpenRead(path, file);
   p.SetNormalView();
-  if (opened) {
-    // Never more than the log has room for; the lines beyond are dropped.
-    const int room = OperationLog::kCapacity - p.log.recordCount();
-    ServiceSource source(p.files, file);
-    const MovieReadResult movie = ReadMovie(source, room);
-    p.files.Close(file);
-    // A file that could not be read to its end adds nothing.
-    if (!movie.readFailed) AppendLoadedRecords(p, movie.records);
+  if (!opened) {
+    FinishLoad(p, nullptr);
+    return;
   }
-  p.ReplaySpeed = 1;
+  ServiceSource source(p.files, file);
+  const MovieReadResult movie = ReadMovie(source, Room(p));
+  p.files.Close(file);
+  FinishLoad(p, &movie);
+}
+
+void OpenMovie(Program& p) {
+  // Taken out first: a file dropped during this load is a new request.
+  const std::optional<std::string> bytes = std::exchange(p.OpenedMovie, std::nullopt);
   p.screen.ClearScreen();
-  RedrawRecords(p);
+  p.SetNormalView();
+  if (bytes) {
+    const MovieReadResult movie = ReadMovieBytes(*bytes, Room(p));
+    FinishLoad(p, &movie);
+  } else {
+    FinishLoad(p, nullptr);
+  }
+  p.enter(Entry::LineKey);
 }
 
 }  // namespace velmora

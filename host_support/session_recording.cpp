@@ -8,6 +8,41 @@ namespace {
 
 constexpr std::string_view kHead = "velmora-session 1";
 
+// A path as one word: blanks, control bytes, bytes above 126 and '%' as
+// %HH.
+std::string EscapePath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 32 || byte >= 127 || byte == '%') {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool UnescapePath(std::string_view word, std::string& path) {
+  path.clear();
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      path += word[i];
+      continue;
+    }
+    unsigned value = 0;
+    if (i + 2 >= word.size()) return false;
+    const auto [end, ec] = std::from_chars(word.data() + i + 1, word.data() + i + 3, value, 16);
+    if (ec != std::errc{} || end != word.data() + i + 3) return false;
+    path += static_cast<char>(value);
+    i += 2;
+  }
+  return !path.empty();
+}
+
 std::string KeyName(const KeyEvent& key) {
   switch (key.kind) {
     case KeyEvent::Kind::Character:
@@ -20,6 +55,8 @@ std::string KeyName(const KeyEvent& key) {
       return "escape";
     case KeyEvent::Kind::Function:
       return "f" + std::to_string(key.function);
+    case KeyEvent::Kind::Open:
+      return "open " + EscapePath(key.path);
   }
   return "?";
 }
@@ -79,6 +116,12 @@ bool ParseEvent(std::string_view line, SessionEvent& event) {
   if (w[1] == "k" && w.size() == 3) {
     event.kind = SessionEvent::Kind::Key;
     return ParseKey(w[2], event.key);
+  }
+  if (w[1] == "k" && w.size() == 4 && w[2] == "open") {
+    event.kind = SessionEvent::Kind::Key;
+    event.key = KeyEvent{};
+    event.key.kind = KeyEvent::Kind::Open;
+    return UnescapePath(w[3], event.key.path);
   }
   if (w.size() != 2) return false;
   if (w[1] == "idle") {

@@ -5,6 +5,7 @@
 // layer (platform/platform.h), from its one flow of control.
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/frame.h"
 
@@ -17,11 +18,17 @@ struct MouseState {
   int buttons = 0;  // 1 left, 2 right, 3 both
 };
 
+// A keystroke, or a file the user asked the program to open (dropped on
+// the window): like a function key, an input that can come at any moment.
 struct KeyEvent {
-  enum class Kind { Character, Enter, Backspace, Escape, Function };
+  enum class Kind { Character, Enter, Backspace, Escape, Function, Open };
   Kind kind = Kind::Character;
   char character = 0;  // Kind::Character: a printable character (space included)
   int function = 0;    // Kind::Function: 1..10
+  // Kind::Open: the file's path as the user gave it, and the movie file it
+  // holds (the host has read it, a movie file or a PNG that carries one).
+  std::string path = {};
+  std::string movie = {};
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,36 @@ TEST(SessionReplay, AnswersCallByCall) {
   // A key where the recording has a mouse read: the program went elsewhere.
   ASSERT_TRUE(replay.parse("velmora-session 1\nmouse-driver yes\n0 m 1 1 0\n", error));
   EXPECT_EQ(replay.next(Call::Key).kind, Kind::Mismatch);
+}
+
+// A file to open is recorded by its path, any bytes of it kept in one word.
+TEST(SessionReplay, GivesBackTheFilesOpenedByTheirPaths) {
+  for (const std::string path : {"plain.ANH", "/tmp/two words 100%.ANH", "caf\xc3\xa9\n.png"}) {
+    SessionEvent event;
+    event.kind = SessionEvent::Kind::Key;
+    event.skip = 3;
+    event.key.kind = KeyEvent::Kind::Open;
+    event.key.path = path;
+    event.key.movie = "not recorded";
+    const std::string line = FormatSessionEvent(event);
+    EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 3) << line;
+    SessionReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.parse("velmora-session 1\nmouse-driver yes\n" + line + "\n", error))
+        << line << ": " << error;
+    ASSERT_EQ(replay.events().size(), 1u);
+    EXPECT_EQ(replay.events()[0].key.kind, KeyEvent::Kind::Open);
+    EXPECT_EQ(replay.events()[0].key.path, path);
+    EXPECT_EQ(replay.events()[0].key.movie, "");
+    EXPECT_EQ(replay.events()[0].skip, 3);
+  }
+  for (const char* bad : {"0 k open", "0 k open %4", "0 k open %zz.ANH", "0 k open a b"}) {
+    SessionReplay replay;
+    std::string error;
+    EXPECT_FALSE(
+        replay.parse(std::string("velmora-session 1\nmouse-driver yes\n") + bad + "\n", error))
+        << bad;
+  }
 }
 
 TEST(SessionReplay, RefusesWhatIsNotARecording) {

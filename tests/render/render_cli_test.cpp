@@ -578,7 +578,7 @@ TEST(RenderCli, ErrorsSayWhatAndLeaveNoOutput) {
       {"missing.ANH", "velmora-render: missing.ANH: cannot read"},
       {"sub", "velmora-render: sub: cannot read: Is a directory"},
       {"", "no input file given"},
-      {"M.ANH --frobnicate", "unknown option --frobnicate"},
+      {"M.ANH --frobnicate", "unknown option '--frobnicate'"},
       {"M.ANH -d 4", "bad display '4'"},
       {"M.ANH --speed fast", "bad speed 'fast'"},
       {"M.ANH --bench 0", "bad count '0'"},
