@@ -166,6 +166,59 @@ TEST(FirstMenu, WideDisplayPutsLabelsAtColumn34) {
   EXPECT_EQ(s.pixel(222, 60), 1);  // its first tinted pixel
 }
 
+// In the 640-wide display the area saved under the menu is pixels 222 to
+// 417 and rows 44 to 157: opened over a screen of colour 1, the menu clears
+// exactly that area before it draws, and LINE puts every pixel back.
+TEST(FirstMenu, WideDisplaySavesAndPutsBackPixels222To417) {
+  const auto solid = [](Program& p) { p.log.AppendAll(records::FilledBox(0, 20, 319, 199, 1)); };
+  const std::string redraw = "press both\nwait 10\nrelease\nwait 500\n";
+  auto open = RunScript(InLineTool(redraw + "move 4 2\nwait 200\n", 2), solid);
+  const Screen& s = open.screen();
+  for (int y = 44; y <= 157; ++y) {
+    ASSERT_EQ(s.pixel(221, y), 1) << y;
+    ASSERT_EQ(s.pixel(416, y), 0) << y;  // unit 208: saved and cleared, not tinted
+    ASSERT_EQ(s.pixel(417, y), 0) << y;
+    ASSERT_EQ(s.pixel(418, y), 1) << y;
+  }
+  for (int px = 222; px <= 417; ++px) ASSERT_EQ(s.pixel(px, 157), 0) << px;
+  EXPECT_EQ(s.pixel(300, 158), 1);
+
+  auto before = RunScript(InLineTool(redraw + Settle(), 2), solid);
+  auto chosen =
+      RunScript(InLineTool(redraw +
+                               "move 4 2\nwait 200\npress left\nwait 20\nmove 300 100\nrelease\n"
+                               "wait 600\n" +
+                               Settle(),
+                           2),
+                solid);
+  for (int y = 8; y < 200; ++y)
+    for (int px = 0; px < 640; ++px)
+      ASSERT_EQ(chosen.screen().pixel(px, y), before.screen().pixel(px, y)) << px << "," << y;
+}
+
+// The cross is 14 pixels wide in the 640-wide display, put with its left
+// end at pixel 2 (PointerX - 3): at PointerX 316 it ends on the last pixel
+// column, at 317 and beyond it does not fit and is not shown.
+TEST(PollPointer, WideDisplayCrossFitsUpToPointerX316) {
+  struct Case {
+    int rawX;
+    bool shown;
+  };
+  for (const Case& c : {Case{632, true}, Case{633, true}, Case{634, false}, Case{639, false}}) {
+    auto run = RunScript(InLineTool("move " + std::to_string(c.rawX) + " 100\nwait 30\n", 2));
+    const auto& held = run.host->heldPixels;
+    ASSERT_EQ(held.size(), 640u * 200u);
+    const auto at = [&](int px, int y) { return held[static_cast<size_t>(y) * 640 + px]; };
+    for (int px = 620; px < 640; ++px) {
+      // The horizontal arm on the pointer's row, 13 pixels from 626; the
+      // vertical one at pixel 632, rows 97 to 102.
+      const bool arm = c.shown && px >= 626 && px <= 638;
+      ASSERT_EQ(at(px, 100), arm ? 1 : 0) << c.rawX << " pixel " << px;
+      ASSERT_EQ(at(px, 97), c.shown && px == 632 ? 1 : 0) << c.rawX << " pixel " << px;
+    }
+  }
+}
+
 TEST(FirstMenu, ReturningKeyRunsAndTheMenuGoesOn) {
   auto run = RunScript(
       InLineTool("move 4 2\nwait 40\nmove 4 30\nwait 15\nkey F7\nwait 40\nmove 4 40\nwait 15\n"));
