@@ -6,6 +6,7 @@
 #include "design/movie_file.h"
 #include "history/replay.h"
 #include "shell/program.h"
+#include "shell/top_row_message.h"
 
 namespace velmora {
 
@@ -75,8 +76,15 @@ void LoadMovie(Program& p) {
     ServiceSource source(p.files, file);
     const MovieReadResult movie = ReadMovie(source, room);
     p.files.Close(file);
-    // A file that could not be read to its end adds nothing.
-    if (!movie.readFailed) AppendLoadedRecords(p, movie.records);
+    // A file that fails part-way keeps what was read before the failure,
+    // and the user is told how much that was.
+    if (!movie.readFailed) {
+      AppendLoadedRecords(p, movie.records);
+    } else {
+      AppendLoadedRecords(p, movie.recordsBeforeFailure);
+      ShowTopRowMessage(p,
+                        LoadedThenReadError(static_cast<int>(movie.recordsBeforeFailure.size())));
+    }
   }
   p.ReplaySpeed = 1;
   p.screen.ClearScreen();

@@ -19,6 +19,8 @@ inline constexpr Microseconds kBannerCell{2000};
 // A mouse read, or a keyboard read that finds no key: keeps every loop
 // that only reads input moving forward in time.
 inline constexpr Microseconds kDeviceRead{1000};
+// How long a message stays on the top row (its tone included).
+inline constexpr Microseconds kTopRowMessage{2'000'000};
 // The speaker's clock: 18.2 ticks a second.
 inline constexpr double kTicksPerSecond = 18.2;
 
