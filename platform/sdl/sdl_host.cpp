@@ -269,11 +269,12 @@ MouseState SdlHost::mouse() {
   if (options_.seamless) {
     int x = 0, y = 0;
     const uint32_t pressed = SDL_GetMouseState(&x, &y);
-    const int buttons = ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
-                        ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0) | pressedSinceRead_;
+    const int buttons =
+        ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) | ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0);
     state = MapPointer(view_->size(), x, y, buttons);
+    state.pressedSinceRead = pressedSinceRead_;
   } else {
-    state = {pointerX_, pointerY_, captured_ ? (buttonsDown_ | pressedSinceRead_) : 0};
+    state = {pointerX_, pointerY_, captured_ ? buttonsDown_ : 0, captured_ ? pressedSinceRead_ : 0};
   }
   pressedSinceRead_ = 0;
   return state;

@@ -127,7 +127,7 @@ class SdlHost : public Host {
   int ratioX_ = 8, ratioY_ = 16;
   int buttonsDown_ = 0;       // captured: buttons held (1 left, 2 right)
   int swallowed_ = 0;         // buttons whose press captured the mouse, until released
-  int pressedSinceRead_ = 0;  // a click quicker than the program's reads shows once
+  int pressedSinceRead_ = 0;  // for the driver, which shows a quick click once
   bool cursorShown_ = true;
 
   std::deque<KeyEvent> keys_;
