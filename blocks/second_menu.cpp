@@ -1,5 +1,6 @@
 #include "blocks/second_menu.h"
 
+#include "platform/timing.h"
 #include "shell/program.h"
 
 namespace velmora {
@@ -33,6 +34,7 @@ const MenuStyle kSecondMenuStyle = {
     .crossOffsetY = 0,
     .flashWhileReleasing = false,
     .passWaitSteps = 801,
+    .passWaitStep = timing::kSecondMenuPassStep,
     .firstTone = {500, 2},
     .secondTone = {900, 1},
     .settleWaitSteps = 9000,

@@ -1,5 +1,7 @@
 #include "shell/first_menu.h"
 
+#include "platform/timing.h"
+
 namespace velmora {
 
 const MenuRows kFirstMenuRows = {{
@@ -27,6 +29,7 @@ const MenuStyle kFirstMenuStyle = {
     .crossOffsetY = -3,
     .flashWhileReleasing = true,
     .passWaitSteps = 501,
+    .passWaitStep = timing::kFirstMenuPassStep,
     .firstTone = {800, 4},
     .secondTone = {600, 3},
     .settleWaitSteps = 0,

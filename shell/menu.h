@@ -5,6 +5,7 @@
 // vertical pointer motion moves to, one item a pass, and start the chosen
 // row's entry.
 #include <array>
+#include <chrono>
 #include <string_view>
 
 #include "shell/entry.h"
@@ -33,7 +34,8 @@ struct MenuStyle {
   // Whether the cross is flashed while the left button is held after the
   // choice (at PointerX, which holds the raw x then, and y).
   bool flashWhileReleasing;
-  int passWaitSteps;  // empty counting steps at the end of every pass
+  int passWaitSteps;                       // empty counting steps at the end of every pass,
+  std::chrono::microseconds passWaitStep;  // each this long (timing.h)
   struct Tone {
     double frequencyHz;
     double ticks;

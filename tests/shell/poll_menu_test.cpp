@@ -62,7 +62,7 @@ TEST(PollPointer, CrossShownDuringTheHoldOnlyAwayFromTheTop) {
 
 TEST(PollPointer, AppendAtFullLogIsDrawnButNotKept) {
   auto run =
-      RunScript(InLineTool("move 300 50\npress right\nwait 5\nrelease\nwait 60\n" + Settle()),
+      RunScript(InLineTool("move 300 50\npress right\nwait 5\nrelease\nwait 400\n" + Settle()),
                 [](Program& p) {
                   for (int i = 0; i < 2000; ++i) p.log.Append(records::Line(0, 0, 0, 0, 1));
                 });
@@ -85,16 +85,16 @@ TEST(PollPointer, BothButtonsRedrawFromTheLog) {
 
 TEST(FirstMenu, OpensOnItemZeroAndMovesOneItemPerTurn) {
   std::string down;
-  for (int i = 1; i <= 20; ++i) down += "move 4 " + std::to_string(2 + 9 * i) + "\nwait 15\n";
+  for (int i = 1; i <= 20; ++i) down += "move 4 " + std::to_string(2 + 9 * i) + "\nwait 100\n";
   auto run = RunScript(InLineTool("move 4 2\nwait 40\n" + down));
   EXPECT_TRUE(MenuIsOpen(run.screen()));
   EXPECT_EQ(run.p().MenuIndex, 12);  // stops at the last item
   std::string up;
-  for (int i = 1; i <= 20; ++i) up += "move 4 " + std::to_string(190 - 9 * i) + "\nwait 15\n";
+  for (int i = 1; i <= 20; ++i) up += "move 4 " + std::to_string(190 - 9 * i) + "\nwait 100\n";
   auto back = RunScript(InLineTool("move 4 2\nwait 40\n" + down + up));
   EXPECT_EQ(back.p().MenuIndex, 0);
   // A big jump in one turn moves one item only.
-  auto jump = RunScript(InLineTool("move 4 2\nwait 40\nmove 4 190\nwait 15\n"));
+  auto jump = RunScript(InLineTool("move 4 2\nwait 40\nmove 4 190\nwait 100\n"));
   EXPECT_EQ(jump.p().MenuIndex, 1);
 }
 
@@ -110,7 +110,7 @@ TEST(FirstMenu, PictureTintsAllButTheHighlightedRow) {
 
 TEST(FirstMenu, LeftPressChoosesAndTheSoundFollowsTheRelease) {
   auto run =
-      RunScript(InLineTool("move 4 2\nwait 40\nmove 4 12\nwait 15\npress left\nwait "
+      RunScript(InLineTool("move 4 2\nwait 40\nmove 4 12\nwait 100\npress left\nwait "
                            "100\nrelease\nwait 600\n"));
   Program& p = run.p();
   ASSERT_GE(run.host->tones().size(), 2u);
@@ -128,8 +128,8 @@ TEST(FirstMenu, ChoosingLineRestoresTheScreenExactly) {
   // Two lines through the menu's area, then the menu opened and LINE chosen:
   // the screen is the one the two lines leave without the menu.
   const std::string lines =
-      "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
-      "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 30\n";
+      "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 300\n"
+      "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 300\n";
   auto before = RunScript(InLineTool(lines + Settle()));
   auto run = RunScript(InLineTool(
       lines + "move 4 2\nwait 40\npress left\nwait 20\nmove 300 100\nrelease\nwait 600\n" +
@@ -220,8 +220,8 @@ TEST(PollPointer, WideDisplayCrossFitsUpToPointerX316) {
 }
 
 TEST(FirstMenu, ReturningKeyRunsAndTheMenuGoesOn) {
-  auto run = RunScript(
-      InLineTool("move 4 2\nwait 40\nmove 4 30\nwait 15\nkey F7\nwait 40\nmove 4 40\nwait 15\n"));
+  auto run = RunScript(InLineTool(
+      "move 4 2\nwait 40\nmove 4 30\nwait 100\nkey F7\nwait 100\nmove 4 40\nwait 100\n"));
   Program& p = run.p();
   EXPECT_EQ(p.screen.pixel(10, 190), 3);  // a dot of the grid, default colour
   EXPECT_EQ(p.MenuIndex, 2);              // still tracking
@@ -280,8 +280,8 @@ TEST(FunctionKeys, PressDuringItsOwnFlowRunsOnceAfterTheNextPoll) {
     EXPECT_EQ(s.pixel(210, 160), 3);
     EXPECT_EQ(TextAt(s, 1, 33, 7), "circle ");
   };
-  const std::string rightClick = "move 300 130\nwait 10\npress right\nwait 3\nrelease\nwait 40\n";
-  const std::string inMenu = "move 4 2\nwait 40\nmove 4 12\nwait 15\n";
+  const std::string rightClick = "move 300 130\nwait 10\npress right\nwait 3\nrelease\nwait 400\n";
+  const std::string inMenu = "move 4 2\nwait 40\nmove 4 12\nwait 100\n";
   const std::string chooseCircle = "press left\nwait 15\nrelease\nwait 500\n";
   struct Case {
     const char* what;
