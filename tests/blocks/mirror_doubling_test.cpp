@@ -260,5 +260,20 @@ TEST(WideDisplay, MirrorAndDoublingAcrossMoveBothPixelsOfEachUnit) {
     ASSERT_EQ(doubled.screen().pixel(px, 50), 1) << px;
 }
 
+// The second corner is taken with the right button: a left click after the
+// first corner changes nothing, in the mirrors and the doublings alike.
+TEST(TwoCorners, ALeftPressIsNotTheSecondCorner) {
+  for (int item : {0, 1, 2, 3}) {
+    auto run = RunScript(StartIn(1, item) + Click("left", 130, 100) + Click("left", 60, 60) +
+                             Click("right", 40, 30) + Settle(),
+                         WithRecords(Strips(false, 16, 12)));
+    const Program& p = run.p();
+    ASSERT_EQ(p.log.recordCount(), 17) << item;
+    const OpRecord r = p.log.record(17);
+    EXPECT_EQ((std::vector<int>{r.p1, r.p2, r.p3, r.p4}), (std::vector<int>{130, 100, 40, 30}))
+        << item;
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/entries.h"
@@ -16,6 +17,7 @@
 #include "shell/top_row_message.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/run_entry.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora {
@@ -261,6 +263,27 @@ TEST_F(MovieCommands, LoadTakesACrAloneAsTheEndOfALine) {
   EXPECT_EQ(p.log.record(2), (OpRecord{4, 7, 8, 9, 10, 11, 12, "x"}));
   RunCommand(host, p, SaveMovie, "BACK");
   EXPECT_EQ(ReadAll("BACK.ANH"), "1,2,3,4,5,6,\"\",1\r\n7,8,9,10,11,12,\"x\",4\r\n");
+}
+
+// The save walks the records through the anchor, as replay does: when the
+// file is closed, before the redraw (which walks them again), the anchor
+// is the first point of the last record.
+TEST_F(MovieCommands, SaveLeavesTheAnchorAtTheLastRecordsFirstPoint) {
+  support::FakeHost host;
+  Program p(host, EntryRows());
+  SetUpDisplay(p, 1);
+  ExampleDesign(p);  // the last record's first point: (160, 100)
+  p.AnchorX = 7;
+  p.AnchorY = 8;
+  std::pair<int, int> atLastFileStep{0, 0};  // the close
+  {
+    support::StepWatch watch(p, [&](support::StepWatch::Service service) {
+      if (service == support::StepWatch::Service::Files) atLastFileStep = {p.AnchorX, p.AnchorY};
+    });
+    RunCommand(host, p, SaveMovie, "WALK");
+  }
+  ASSERT_EQ(ReadAll("WALK.ANH"), kExample);
+  EXPECT_EQ(atLastFileStep, std::make_pair(160, 100));
 }
 
 // Whatever fails in a save, the old file is byte for byte what it was, no

@@ -119,6 +119,22 @@ TEST(ColourChoice, ReturnsIntoTheToolThatWasRunning) {
   EXPECT_EQ(run.screen().pixel(30, 150), 2);
 }
 
+// Chosen through the menu with the press held beyond the strip's limit
+// (x 150, held at 60 for the choice): the choice ends with a poll, so the
+// box tool the menu returns to takes its anchor where the pointer is, not
+// at the limit the strip held it to.
+TEST(ColourChoice, HeldPressThroughTheMenuAnchorsAtThePointer) {
+  auto run =
+      RunScript(InLineTool("key F4\nwait 20\n" + ChooseMenuItem(kColourItem) + MoveTo(300, 150) +
+                           "press left\nwait 30\nrelease\nwait 400\n" + Settle()));
+  Program& p = run.p();
+  EXPECT_EQ(p.CurrentColour, 3);
+  EXPECT_EQ(p.AnchorX, 150);
+  EXPECT_EQ(p.AnchorY, 150);
+  EXPECT_EQ(p.screen.pixel(150, 150), 3);  // the anchor's dot, in the new colour
+  EXPECT_EQ(p.log.recordCount(), 0);
+}
+
 // The strip is cleared only to x 310: the sixteen-colour display keeps the
 // end of the swatch of colour 15.
 TEST(ColourChoice, ClearsTheStripToX310) {

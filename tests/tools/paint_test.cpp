@@ -57,6 +57,15 @@ TEST(PaintTool, HeldButtonColourFollowsThePointer) {
   }
 }
 
+// The colour follows the pointer while either button is held, the right as
+// the left.
+TEST(PaintTool, ColourFollowsThePointerWhileTheRightButtonIsHeld) {
+  auto run = RunScript(InLineTool("key F6\nwait 20\n" + MoveTo(40, 150) + "press right\nwait 10\n" +
+                                  MoveTo(200, 120) + "release\n" + kAfterTones));
+  EXPECT_EQ(run.p().PaintColour, 5);
+  EXPECT_EQ(TextAt(run.screen(), 1, 33, 5), "PAINT");
+}
+
 TEST(PaintTool, BothButtonsLeaveTheTopPaintColour) {
   struct Case {
     int display;
