@@ -1,9 +1,12 @@
 // velmora: the program in a desktop window.
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -25,8 +28,8 @@
 namespace {
 
 // The process's own state, two pieces for the ways out that cannot reach
-// main's objects. A signal handler can only reach a flag: SIGINT and
-// SIGTERM set it, the host stops the program at its next call, and the
+// main's objects. A signal handler can only reach a flag: SIGINT, SIGTERM
+// and SIGHUP set it, the host stops the program at its next call, and the
 // design is kept as when the window is closed. A second signal ends the
 // program at once.
 volatile std::sig_atomic_t stopSignal = 0;
@@ -63,11 +66,34 @@ constexpr const char* kHelp =
     "directory, each carrying the design.\n"
     "\n"
     "When the program ends with a design in its log (QUIT, the window closed,\n"
-    "Ctrl+C), the design is kept as $XDG_STATE_HOME/velmora/last.ANH\n"
-    "(~/.local/state/velmora/last.ANH by default). To load it again, copy it into\n"
+    "Ctrl+C, the terminal closed), the design is kept in a file of its own,\n"
+    "design-YYYYMMDD-HHMMSS-PID.ANH, in $XDG_STATE_HOME/velmora/\n"
+    "(~/.local/state/velmora/ by default). The newest 10 are kept there, and\n"
+    "last.ANH always names the newest. To load it again, copy it into\n"
     "the directory you start velmora in, choose LOAD MOVIE in the second menu and\n"
     "type its name without the ending:\n"
     "    cp ~/.local/state/velmora/last.ANH .   then LOAD MOVIE, last\n";
+
+// Whether `path` could be written (an existing file, or a new one in its
+// directory), asked without opening it.
+bool CanWrite(const std::string& path, std::string& reason) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status)) {
+    reason = std::strerror(EISDIR);
+    return false;
+  }
+  if (std::filesystem::exists(status)) {
+    if (::access(path.c_str(), W_OK) == 0) return true;
+    reason = std::strerror(errno);
+    return false;
+  }
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  if (::access(dir.c_str(), W_OK | X_OK) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
+}
 
 int BadUse(const std::string& message) {
   std::cerr << "velmora: " << message << "\nTry 'velmora --help'.\n";
@@ -80,8 +106,11 @@ void KeepDesign(const velmora::Program& program) {
   const std::string path = velmora::RecoveryFilePath(
       [](const char* name) { return static_cast<const char*>(std::getenv(name)); });
   std::string error;
-  if (velmora::WriteRecoveryFile(path, velmora::FormatMovie(program.log), error)) {
-    std::cerr << "velmora: the design is kept in " << path << "\n";
+  std::string kept;
+  if (velmora::KeepDesignFile(path, velmora::FormatMovie(program.log), velmora::KeepStamp::Now(),
+                              kept, error)) {
+    std::cerr << "velmora: the design is kept in " << path << " ("
+              << std::filesystem::path(kept).filename().string() << ")\n";
   } else {
     std::cerr << "velmora: the design could not be kept: " << error << "\n";
   }
@@ -93,64 +122,87 @@ void KeepDesignAtExit() {
   if (program != nullptr) KeepDesign(*program);
 }
 
+// Whether `arg` is the option `name` with a value, as "NAME VALUE" (the
+// next argument, taken) or "NAME=VALUE"; `value` is then the value, empty
+// when there is none.
+bool ValueOption(std::string_view arg, std::string_view name, int argc, char** argv, int& i,
+                 std::string_view& value) {
+  if (arg == name) {
+    value = ++i < argc ? std::string_view(argv[i]) : std::string_view();
+    return true;
+  }
+  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+bool ScaleNamed(std::string_view name, velmora::ScaleMode& scale) {
+  if (name == "sharp") {
+    scale = velmora::ScaleMode::Sharp;
+  } else if (name == "nearest") {
+    scale = velmora::ScaleMode::Nearest;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Reads the command line into `options` and `recordPath`: the exit status
+// when the program ends here (--help, --version, a bad option).
+std::optional<int> ReadArguments(int argc, char** argv, velmora::SdlOptions& options,
+                                 std::string& recordPath) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    std::string_view value;
+    if (arg == "--help") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "velmora " << VELMORA_VERSION << "\n";
+      return 0;
+    }
+    if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--seamless") {
+      options.seamless = true;
+    } else if (ValueOption(arg, "--scale", argc, argv, i, value)) {
+      if (!ScaleNamed(value, options.scale)) return BadUse("--scale needs sharp or nearest");
+    } else if (ValueOption(arg, "--record", argc, argv, i, value)) {
+      if (value.empty()) return BadUse("--record needs a file");
+      recordPath = std::string(value);
+    } else {
+      return BadUse("unknown option '" + std::string(arg) + "'");
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   velmora::SdlOptions options;
   std::string recordPath;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      std::cout << kHelp;
-      return 0;
-    } else if (arg == "--version") {
-      std::cout << "velmora " << VELMORA_VERSION << "\n";
-      return 0;
-    } else if (arg == "--fullscreen") {
-      options.fullscreen = true;
-    } else if (arg == "--seamless") {
-      options.seamless = true;
-    } else if (arg == "--scale" || arg.starts_with("--scale=")) {
-      std::string_view value;
-      if (arg == "--scale") {
-        if (++i == argc) return BadUse("--scale needs sharp or nearest");
-        value = argv[i];
-      } else {
-        value = arg.substr(8);
-      }
-      if (value == "sharp") {
-        options.scale = velmora::ScaleMode::Sharp;
-      } else if (value == "nearest") {
-        options.scale = velmora::ScaleMode::Nearest;
-      } else {
-        return BadUse("--scale needs sharp or nearest");
-      }
-    } else if (arg == "--record" || arg.starts_with("--record=")) {
-      if (arg == "--record") {
-        if (++i == argc) return BadUse("--record needs a file");
-        recordPath = argv[i];
-      } else {
-        recordPath = std::string(arg.substr(9));
-      }
-      if (recordPath.empty()) return BadUse("--record needs a file");
-    } else {
-      return BadUse("unknown option '" + std::string(arg) + "'");
-    }
+  if (const std::optional<int> status = ReadArguments(argc, argv, options, recordPath)) {
+    return *status;
   }
 
-  // A recording that cannot be written is said before any window opens.
+  // A recording that cannot be written is said before any window opens,
+  // without touching the file: an existing one is replaced only when the
+  // new recording starts.
   if (!recordPath.empty()) {
-    std::FILE* probe = std::fopen(recordPath.c_str(), "w");
-    if (probe == nullptr) {
-      std::cerr << "velmora: cannot record into " << recordPath << ": " << std::strerror(errno)
-                << "\n";
+    std::string reason;
+    if (!CanWrite(recordPath, reason)) {
+      std::cerr << "velmora: cannot record into " << recordPath << ": " << reason << "\n";
       return 1;
     }
-    std::fclose(probe);
   }
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGHUP, OnStopSignal);
   options.stop = &stopSignal;
   options.say = [](const std::string& line) { std::cerr << line << "\n"; };
 

@@ -53,7 +53,7 @@ void Drag(Program& p, const BlockTool& tool, int16_t countBefore) {
   do {
     // Shown, waited on and hidden as one step: a key then takes effect
     // with the block off the screen.
-    TrapDeferral oneStep = p.OneStep();
+    const OneStep step(p);
     r.fn = 3;
     p.mouse.CallMouse(r);
     p.PointerX = static_cast<int16_t>(RawToLogicalX(r.x));
@@ -84,11 +84,11 @@ void Drag(Program& p, const BlockTool& tool, int16_t countBefore) {
       p.AnchorX = p.PointerX;
       p.AnchorY = r.y;
       WriteToolName(p, "U.& L. ");  // then the upper-left one
-      p.SelectState = 2;
+      p.SelectState = BlockSelection::FirstCorner;
       continue;
     }
     const int16_t countBefore = p.log.recordCount();
-    if (p.SelectState == 2) {
+    if (p.SelectState == BlockSelection::FirstCorner) {
       // The take (and the move's erase at the second corner) is the
       // record's own drawing. A block too large for MainBlock is not
       // taken: the buffer keeps what it held, and that is what is erased
@@ -97,7 +97,7 @@ void Drag(Program& p, const BlockTool& tool, int16_t countBefore) {
                                 ? records::BlockLift(p.AnchorX, p.AnchorY, p.PointerX, r.y)
                                 : records::BlockCapture(p.AnchorX, p.AnchorY, p.PointerX, r.y);
       p.Record(take);
-      p.SelectState = 3;
+      p.SelectState = BlockSelection::Taken;
     }
     // Without a new take the block already held is dragged again: repeated
     // stamping, or the screen under the menu right after the tool starts.

@@ -1,13 +1,17 @@
 #include "blocks/second_menu.h"
 
+#include <array>
+
 #include "platform/timing.h"
 #include "shell/program.h"
 
 namespace velmora {
 
+namespace {
+
 // Every item but the two movie commands puts back the area the first menu
 // saved; those two clear the screen, and QUIT ends the program at once.
-const MenuRows kSecondMenuRows = {{
+constexpr auto kRows = std::to_array<MenuRow>({
     {"MIR.HORIZO", Entry::MirrorHorizontal},
     {"MIR.VERTIC", Entry::MirrorVertical},
     {"2* HORIZON", Entry::DoubleHorizontal},
@@ -21,7 +25,12 @@ const MenuRows kSecondMenuRows = {{
     {"ZOOM      ", Entry::Zoom},
     {"UNDO  F10", Entry::UndoMany},
     {"QUIT", Entry::Quit},
-}};
+});
+static_assert(RowsFitThePanel(kRows));
+
+}  // namespace
+
+constinit const MenuRows kSecondMenuRows = kRows;
 
 // The panel is cleared with a filled box (the first menu's saved area must
 // survive in MainBlock for the items that put it back) and its frames end

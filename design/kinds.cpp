@@ -1,5 +1,6 @@
 #include "design/kinds.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "design/rose.h"
@@ -163,49 +164,116 @@ void DrawDoubleRows(const Target& t, const Rec& r) {
 constexpr std::array<bool, 6> kFive = {true, true, true, true, true, false};
 constexpr std::array<bool, 6> kSix = {true, true, true, true, true, true};
 
+// What p1..p6 are to each kind's drawing.
+using Fields = std::array<FieldRole, 6>;
+using enum FieldRole;
+constexpr Fields kTwoPoints = {X, Y, X, Y, Unread, Unread};
+constexpr Fields kTwoPointsColour = {X, Y, X, Y, Colour, Unread};
+constexpr Fields kSecondPoint = {Unread, Unread, X, Y, Unread, Unread};
+constexpr Fields kEllipse = {X, Y, Radius, Colour, AspectDy, AspectDx};
+constexpr Fields kCircle = {X, Y, Radius, Colour, Unread, Unread};
+constexpr Fields kRose = {X, Y, Radius, Colour, Petals, Unread};
+// The seed, the current colour (not read), the fill, the border.
+constexpr Fields kPaint = {X, Y, Unread, PaintColour, Colour, Unread};
+// The seed and the border.
+constexpr Fields kTile = {X, Y, Unread, Colour, Unread, Unread};
+
+constexpr TextRole kNoText = TextRole::Unread;
+
+// A row's kind, by its name: the number is the enum's.
+constexpr int16_t K(OpKind kind) {
+  return static_cast<int16_t>(kind);
+}
+using enum OpKind;
+
 // clang-format off
-constexpr std::array<KindRow, 21> kRows = {{
-  // kind name                stored draw                 general load   zoom
-  {1,  "Line",             kFive, DrawLineRecord,      false, true,  true},
-  {2,  "Ellipse",          kSix,  DrawEllipseRecord,   true,  true,  true},
-  {3,  "Circle",           kFive, DrawCircleRecord,    true,  true,  true},
-  {4,  "Box",              kFive, DrawBoxRecord,       true,  true,  true},
-  {5,  "FilledBox",        kFive, DrawFilledBoxRecord, true,  true,  true},
-  {6,  "Letter",           kSix,  DrawLetterRecord,    true,  true,  false},
-  {7,  "Paint",            kFive, DrawPaintRecord,     true,  false, true},
-  {8,  "Tile",             kFive, DrawTileRecord,      true,  false, true},
-  {9,  "BlockCapture",     kFive, DrawBlockCapture,    true,  true,  false},
-  {10, "BlockLift",        kFive, DrawBlockLift,       true,  true,  false},
-  {11, "BlockStep",        kFive, DrawBlockStep,       false, true,  false},
-  {12, "BlockStamp",       kFive, DrawBlockStamp,      true,  true,  false},
-  {13, "Rose",             kSix,  DrawRoseRecord,      true,  false, true},
-  {15, "FrameOneCapture",  kSix,  DrawBlockLift,       true,  false, false},
-  {16, "FrameTwoCapture",  kSix,  DrawFrameTwoCapture, true,  false, false},
-  {17, "FrameOneShow",     kSix,  DrawFrameOneShow,    true,  false, false},
-  {18, "FrameTwoShow",     kSix,  DrawFrameTwoShow,    true,  false, false},
-  {19, "MirrorHorizontal", kSix,  DrawMirrorColumns,   true,  false, false},
-  {20, "MirrorVertical",   kSix,  DrawMirrorRows,      true,  false, false},
-  {21, "DoubleHorizontal", kSix,  DrawDoubleColumns,   true,  false, false},
-  {22, "DoubleVertical",   kSix,  DrawDoubleRows,      true,  false, false},
-}};
+constexpr auto kRows = std::to_array<KindRow>({
+  // kind                name                stored fields            text               draw                 general load   zoom
+  {K(Line),             "Line",             kFive, kTwoPointsColour, kNoText,           DrawLineRecord,      false, true,  true},
+  {K(Ellipse),          "Ellipse",          kSix,  kEllipse,         kNoText,           DrawEllipseRecord,   true,  true,  true},
+  {K(Circle),           "Circle",           kFive, kCircle,          kNoText,           DrawCircleRecord,    true,  true,  true},
+  {K(Box),              "Box",              kFive, kTwoPointsColour, kNoText,           DrawBoxRecord,       true,  true,  true},
+  {K(FilledBox),        "FilledBox",        kFive, kTwoPointsColour, kNoText,           DrawFilledBoxRecord, true,  true,  true},
+  {K(Letter),           "Letter",           kSix,  kSecondPoint,     TextRole::Printed, DrawLetterRecord,    true,  true,  false},
+  {K(Paint),            "Paint",            kFive, kPaint,           kNoText,           DrawPaintRecord,     true,  false, true},
+  {K(Tile),             "Tile",             kFive, kTile,            TextRole::Tile,    DrawTileRecord,      true,  false, true},
+  {K(BlockCapture),     "BlockCapture",     kFive, kTwoPoints,       kNoText,           DrawBlockCapture,    true,  true,  false},
+  {K(BlockLift),        "BlockLift",        kFive, kTwoPoints,       kNoText,           DrawBlockLift,       true,  true,  false},
+  {K(BlockStep),        "BlockStep",        kFive, kSecondPoint,     kNoText,           DrawBlockStep,       false, true,  false},
+  {K(BlockStamp),       "BlockStamp",       kFive, kSecondPoint,     kNoText,           DrawBlockStamp,      true,  true,  false},
+  {K(Rose),             "Rose",             kSix,  kRose,            kNoText,           DrawRoseRecord,      true,  false, true},
+  {K(FrameOneCapture),  "FrameOneCapture",  kSix,  kTwoPoints,       kNoText,           DrawBlockLift,       true,  false, false},
+  {K(FrameTwoCapture),  "FrameTwoCapture",  kSix,  kTwoPoints,       kNoText,           DrawFrameTwoCapture, true,  false, false},
+  {K(FrameOneShow),     "FrameOneShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameOneShow,    true,  false, false},
+  {K(FrameTwoShow),     "FrameTwoShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameTwoShow,    true,  false, false},
+  {K(MirrorHorizontal), "MirrorHorizontal", kSix,  kTwoPoints,       kNoText,           DrawMirrorColumns,   true,  false, false},
+  {K(MirrorVertical),   "MirrorVertical",   kSix,  kTwoPoints,       kNoText,           DrawMirrorRows,      true,  false, false},
+  {K(DoubleHorizontal), "DoubleHorizontal", kSix,  kTwoPoints,       kNoText,           DrawDoubleColumns,   true,  false, false},
+  {K(DoubleVertical),   "DoubleVertical",   kSix,  kTwoPoints,       kNoText,           DrawDoubleRows,      true,  false, false},
+});
 // clang-format on
 
 // Kind 0 (cleared by a new design), 14 and kinds no tool writes: nothing is
 // drawn, the general pause is still taken. A loaded record stores every
 // field, so what this row says it stores matters only to Append.
-constexpr KindRow kNoKind = {0, "None", kSix, DrawNothing, true, false, false};
+constexpr KindRow kNoKind = {.kind = K(None),
+                             .name = "None",
+                             .stored = kSix,
+                             .fields = {},
+                             .text = kNoText,
+                             .draw = DrawNothing,
+                             .generalPause = true,
+                             .drawnWhileLoading = false,
+                             .drawnByZoom = false};
+
+constexpr int16_t kLastKind =
+    std::max_element(kRows.begin(), kRows.end(), [](const KindRow& a, const KindRow& b) {
+      return a.kind < b.kind;
+    })->kind;
+
+// The index of each kind's row, by kind (0..kLastKind); -1 for no row.
+constexpr auto kRowOfKind = [] {
+  std::array<int16_t, kLastKind + 1> index{};
+  index.fill(-1);
+  for (size_t i = 0; i < kRows.size(); ++i)
+    index[static_cast<size_t>(kRows[i].kind)] = static_cast<int16_t>(i);
+  return index;
+}();
+
+// Each kind has one row, in kind order, and none is kind 0 (the shared row).
+constexpr bool RowsInKindOrder() {
+  for (size_t i = 0; i < kRows.size(); ++i) {
+    if (kRows[i].kind < 1) return false;
+    if (i > 0 && kRows[i - 1].kind >= kRows[i].kind) return false;
+  }
+  return true;
+}
+static_assert(RowsInKindOrder(), "one row per kind, in kind order, none of kind 0");
+
+// A field the drawing reads and the writer does not store would be drawn
+// from whatever the slot held before.
+constexpr bool DrawingReadsOnlyStoredFields() {
+  for (const KindRow& row : kRows)
+    for (size_t i = 0; i < row.fields.size(); ++i)
+      if (row.fields[i] != FieldRole::Unread && !row.stored[i]) return false;
+  return true;
+}
+static_assert(DrawingReadsOnlyStoredFields(), "every field a drawing reads is stored");
 
 }  // namespace
 
-const std::array<KindRow, 21>& KindRows() {
+std::span<const KindRow> KindRows() {
   return kRows;
 }
 
 const KindRow& RowFor(int16_t kind) {
-  // The rows are in kind order with 14 missing.
-  const int index = kind <= 13 ? kind - 1 : kind - 2;
-  if (kind < 1 || kind > 22 || kind == 14) return kNoKind;
-  return kRows[static_cast<size_t>(index)];
+  if (kind < 0 || kind > kLastKind) return kNoKind;
+  const int16_t index = kRowOfKind[static_cast<size_t>(kind)];
+  return index < 0 ? kNoKind : kRows[static_cast<size_t>(index)];
+}
+
+bool KindWritten(int16_t kind) {
+  return RowFor(kind).kind != 0;
 }
 
 void DrawRecord(const DrawTarget& target, const OpRecord& record) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "platform/file_writer.h"
 #include "platform/files.h"
@@ -89,7 +90,7 @@ class MovieReader {
       const char* eof = static_cast<const char*>(std::memchr(data, kEndOfFile, stop - data));
       if (eof != nullptr) {
         take(data, eof);
-        eofLine_ = result_.lines + 1;
+        eofLine_ = Next(result_.lines);
         eofColumn_ = pendingLength_ + 1;
         finishLast();
         afterEof_ = eof + 1 < end;
@@ -146,9 +147,13 @@ class MovieReader {
     // What was read stays at hand for a caller that keeps it (the load).
     result_.recordsBeforeFailure = std::move(result_.records);
     result_.records.clear();
+    result_.recordLines.clear();
     result_.readFailed = true;
-    problem(result_.lines + 1, 1, "the file could not be read", false, true);
+    problem(Next(result_.lines), 1, "the file could not be read", false, true);
   }
+
+  // A count one up, stopping at the largest int.
+  static int Next(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
 
   static std::string Count(int64_t n, std::string_view one, std::string_view many) {
     return std::to_string(n) + " " + std::string(n == 1 ? one : many);
@@ -194,7 +199,7 @@ class MovieReader {
   void problem(int lineNumber, size_t column, std::string message, bool warning,
                bool always = false) {
     if (!always && result_.problems.size() >= kMaxMovieProblems) {
-      ++result_.problemsLeftOut;
+      result_.problemsLeftOut = Next(result_.problemsLeftOut);
       return;
     }
     result_.problems.push_back({lineNumber, static_cast<int>(column), std::move(message), warning});
@@ -205,10 +210,12 @@ class MovieReader {
   // ends in CR LF as the writer makes it, in an LF or a CR alone, or at the
   // physical end of the file.
   void line(std::string_view text, size_t length, Ending ending) {
-    const int number = ++result_.lines;
+    result_.lines = Next(result_.lines);
+    const int number = result_.lines;
     const bool tooLong = length > kMaxMovieLineBytes;
     if (static_cast<int>(result_.records.size()) >= maxRecords_) {
-      if (result_.linesLeftOut++ == 0) firstLeftOut_ = number;
+      if (result_.linesLeftOut == 0) firstLeftOut_ = number;
+      result_.linesLeftOut = Next(result_.linesLeftOut);
       return;
     }
     if (ending == Ending::Lf && !tooLong && !warnedLf_) {
@@ -277,6 +284,7 @@ class MovieReader {
     }
     record.text.assign(inner);
     result_.records.push_back(std::move(record));
+    result_.recordLines.push_back(result_.lines);
   }
 
   // The lines the writer makes: plain numbers, one comma after each, a
@@ -316,6 +324,7 @@ class MovieReader {
     if (!plainNumber(record.kind, 0)) return false;
     record.text.assign(textStart, textLength);
     result_.records.push_back(std::move(record));
+    result_.recordLines.push_back(result_.lines);
     return true;
   }
 

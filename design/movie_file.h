@@ -53,6 +53,9 @@ struct MovieProblem {
 struct MovieReadResult {
   std::vector<OpRecord> records;  // the good lines, in order, at most maxRecords
   std::vector<MovieProblem> problems;
+  std::vector<int> recordLines;  // the line each record was read from
+  // The counts stop at the largest int: a file of that many lines is
+  // beyond any movie, and its count must not wrap.
   int linesLeftOut = 0;     // lines after the records had filled maxRecords
   int problemsLeftOut = 0;  // problems beyond kMaxMovieProblems, counted only
   bool readFailed = false;  // the source failed: records is then empty

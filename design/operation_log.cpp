@@ -12,6 +12,7 @@ bool OperationLog::store(const OpRecord& record, bool allFields) {
   if (recordCount_ >= kLastSlot) return false;
   if (recordCount_ < 0) recordCount_ = 0;
   ++recordCount_;
+  highestCount_ = std::max(highestCount_, recordCount_);
   const size_t slot = static_cast<size_t>(recordCount_);
   kind_[slot] = record.kind;
   const int16_t values[6] = {record.p1, record.p2, record.p3, record.p4, record.p5, record.p6};
@@ -32,12 +33,14 @@ bool OperationLog::AppendAll(const OpRecord& record) {
 
 void OperationLog::DropLast(int n) {
   const int64_t count = int64_t{recordCount_} - n;
-  recordCount_ = static_cast<int16_t>(std::clamp<int64_t>(count, 0, kCapacity));
+  const int64_t highest = std::min<int64_t>(highestCount_, kCapacity);
+  recordCount_ = static_cast<int16_t>(std::clamp<int64_t>(count, 0, std::max(highest, int64_t{0})));
 }
 
 void OperationLog::ClearLog() {
   for (int i = 1; i <= recordCount_ && i < kSlots; ++i) kind_[static_cast<size_t>(i)] = 0;
   recordCount_ = 0;
+  highestCount_ = 0;
 }
 
 void OperationLog::ClampToCapacity() {

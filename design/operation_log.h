@@ -61,11 +61,13 @@ class OperationLog {
   bool Append(const OpRecord& record);
   // As Append, storing all eight fields (the movie loader).
   bool AppendAll(const OpRecord& record);
-  // Count becomes count - n, kept within 0..2000 (a larger n removes
-  // everything; a negative n brings back at most up to 2000). The slots
-  // are not touched.
+  // Count becomes count - n, kept within 0 and the highest count reached
+  // since the log was last cleared (a larger n removes everything; a
+  // negative n brings back only records that were dropped, never empty
+  // slots). The slots are not touched.
   void DropLast(int n);
-  // Kind 0 in slots 1..recordCount, then count 0. Nothing else changes.
+  // Kind 0 in slots 1..recordCount, then count 0, and nothing dropped to
+  // bring back. Nothing else changes.
   void ClearLog();
   // The pointer poll's clamp: a count above 2000 becomes 2000.
   void ClampToCapacity();
@@ -82,6 +84,9 @@ class OperationLog {
   bool store(const OpRecord& record, bool allFields);
 
   int16_t recordCount_ = 0;
+  // The highest count since the log was cleared: what a negative undo may
+  // bring back up to.
+  int16_t highestCount_ = 0;
   std::array<int16_t, kSlots> kind_{};
   std::array<std::array<int16_t, kSlots>, 6> p_{};
   std::array<std::string, kSlots> text_{};

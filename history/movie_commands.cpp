@@ -1,6 +1,9 @@
 #include "history/movie_commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "design/kinds.h"
 #include "design/movie_file.h"
@@ -16,7 +19,7 @@ namespace {
 std::string AskName(Program& p, const char* prompt) {
   p.screen.ClearScreen();
   p.screen.MoveTextCursor(1, 1);
-  p.ListFiles(kMoviePattern);
+  p.ListFiles(kMoviePattern, kPromptRow - 1);
   p.screen.MoveTextCursor(kPromptRow, 1);
   return p.keyboard.InputLine(prompt) + kMovieExtension;
 }
@@ -33,6 +36,24 @@ class ServiceSource final : public ByteSource {
   Files& files_;
   InputFile& file_;
 };
+
+// The listing ignores case, so the name typed opens the file listed:
+// "lower" opens lower.anh when there is no lower.ANH.
+std::string ListedName(Program& p, const std::string& typed) {
+  std::vector<std::string> names;
+  if (!p.files.List(kMoviePattern, names)) return typed;
+  const auto same = [](const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) ==
+             std::tolower(static_cast<unsigned char>(y));
+    });
+  };
+  for (const std::string& name : names)
+    if (name == typed) return name;
+  for (const std::string& name : names)
+    if (same(name, typed)) return name;
+  return typed;
+}
 
 }  // namespace
 
@@ -58,17 +79,21 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
   for (const OpRecord& record : records) {
     p.screen.MoveTextCursor(1, layout::kLoadCountColumn);
     p.screen.PrintNumber(p.log.recordCount(), true);
-    TrapDeferral oneStep = p.OneStep();
+    const OneStep step(p);
     if (!p.log.AppendAll(record)) break;
     if (RowFor(record.kind).drawnWhileLoading) DrawRecord(target, record);
   }
 }
 
 void LoadMovie(Program& p) {
-  const std::string name = AskName(p, kLoadPrompt);
+  LoadMovieFile(p, ListedName(p, AskName(p, kLoadPrompt)));
+  p.enter(Entry::LineKey);
+}
+
+void LoadMovieFile(Program& p, const std::string& path) {
   p.screen.ClearScreen();
   InputFile file;
-  const bool opened = p.files.OpenRead(name, file);
+  const bool opened = p.files.OpenRead(path, file);
   p.SetNormalView();
   if (opened) {
     // Never more than the log has room for; the lines beyond are dropped.
@@ -88,7 +113,7 @@ void LoadMovie(Program& p) {
   }
   p.ReplaySpeed = 1;
   p.screen.ClearScreen();
-  Redraw(p);
+  RedrawRecords(p);
 }
 
 }  // namespace velmora

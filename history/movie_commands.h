@@ -10,6 +10,7 @@
 // tolerant reader (bad lines are skipped, at most as many records as the
 // log has room for), then appends and draws each record.
 
+#include <string>
 #include <vector>
 
 #include "design/operation_log.h"
@@ -22,6 +23,11 @@ class Program;
 [[noreturn]] void SaveMovie(Program& p);
 // "LOAD MOVIE".
 [[noreturn]] void LoadMovie(Program& p);
+// LOAD MOVIE once the name is known: the file at `path` read and loaded
+// behind the log's records, then the picture redrawn. Ends where LOAD MOVIE
+// enters the line tool and leaves that to the caller (the page's Open and
+// shared links load files the user did not type the name of).
+void LoadMovieFile(Program& p, const std::string& path);
 
 // The load's walk over the records read from the file: each one's count
 // shown at row 1, column 22, the record appended with all eight fields and

@@ -33,17 +33,21 @@ void ReplayRecord(Program& p, int slot, OpRecord& record) {
   p.screen.MoveTextCursor(1, layout::kRemainingCountColumn);
   p.screen.PrintNumber(p.log.recordCount() - slot, true);
   p.log.ReadRecord(slot, record);
-  p.CopyWorkingVariables(record);
+  p.copyWorkingVariables(record);
   ReplayPacing pacing(p);
   ReplayDraw(p.drawTarget(&pacing), record);
 }
 
-void Redraw(Program& p) {
+void RedrawRecords(Program& p) {
   p.screen.ClearScreen();
   p.SetNormalView();
   const int total = p.log.recordCount();
   OpRecord record;
   for (int i = 1; i <= total; ++i) ReplayRecord(p, i, record);
+}
+
+void Redraw(Program& p) {
+  RedrawRecords(p);
   p.enter(Entry::LineKey);
 }
 

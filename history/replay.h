@@ -15,6 +15,9 @@ class Program;
 // (319, 199), replays records 1 to the count taken at the start, then
 // enters the line tool.
 [[noreturn]] void Redraw(Program& p);
+// Redraw without its end: the picture rebuilt, the flow still here (for a
+// host that shows a loaded design before the line tool starts).
+void RedrawRecords(Program& p);
 
 // One record as replay draws it: the remaining count (recordCount - slot)
 // at row 1, column 25, the working variables copied, then the record's row

@@ -12,7 +12,7 @@ void DrawZoomed(Program& p) {
   const int total = p.log.recordCount();
   for (int i = 1; i <= total; ++i) {
     const OpRecord record = p.log.record(i);
-    p.CopyWorkingVariables(record);
+    p.copyWorkingVariables(record);
     if (RowFor(record.kind).drawnByZoom) DrawRecord(target, record);
   }
 }

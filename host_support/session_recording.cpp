@@ -66,7 +66,8 @@ bool ParseKey(std::string_view name, KeyEvent& key) {
 
 bool ParseEvent(std::string_view line, SessionEvent& event) {
   const std::vector<std::string_view> w = Words(line);
-  if (w.size() < 2 || !ParseInt(w[0], event.skip) || event.skip < 0) return false;
+  if (w.size() < 2 || !ParseInt(w[0], event.skip) || event.skip < 0 || event.skip > kMaxSkip)
+    return false;
   if (w[1] == "m" && (w.size() == 5 || w.size() == 6)) {
     int64_t x = 0, y = 0, buttons = 0, pressed = 0;
     if (!ParseInt(w[2], x) || !ParseInt(w[3], y) || !ParseInt(w[4], buttons)) return false;
@@ -149,6 +150,7 @@ void SessionRecorder::add(SessionEvent event) {
 }
 
 void SessionRecorder::tick() {
+  if (skip_ >= kMaxSkip) add({SessionEvent::Kind::Idle, skip_, {}, {}});
   const Clock::time_point now = now_();
   if (now - lastFlush_ < kFlushInterval) return;
   // Calls that gave nothing new still count: a crash now keeps them too.
@@ -199,6 +201,7 @@ std::optional<KeyEvent> SessionRecorder::key() {
     add({SessionEvent::Kind::Key, 0, {}, *key});
   } else {
     ++skip_;
+    if (skip_ >= kMaxSkip) add({SessionEvent::Kind::Idle, skip_, {}, {}});
   }
   return key;
 }

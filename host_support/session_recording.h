@@ -31,6 +31,12 @@
 
 namespace velmora {
 
+// The most calls one line may skip. The recorder writes an idle line at
+// least every quarter second and whenever this many calls went by, so a
+// real recording never holds more; a replay of a file of N lines makes at
+// most about N times this many calls, and a made-up count cannot hang it.
+inline constexpr int64_t kMaxSkip = int64_t{1} << 24;
+
 // The pointer before the first mouse read: at rest in the middle.
 inline constexpr MouseState kRestingPointer{320, 100, 0};
 

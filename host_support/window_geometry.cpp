@@ -46,6 +46,13 @@ MouseState MapPointer(const WindowSize& window, int pointX, int pointY, int butt
   return state;
 }
 
+bool PointerOverPicture(const WindowSize& window, int pointX, int pointY) {
+  const PictureRect p = FitPicture(window.drawableWidth, window.drawableHeight);
+  const int64_t px = int64_t{pointX} * window.drawableWidth / std::max(window.width, 1);
+  const int64_t py = int64_t{pointY} * window.drawableHeight / std::max(window.height, 1);
+  return px >= p.x && px < p.x + p.width && py >= p.y && py < p.y + p.height;
+}
+
 WindowSize DefaultWindowSize(int usableWidth, int usableHeight) {
   const int scale = std::max(1, std::min(usableWidth / 320, usableHeight / 240));
   WindowSize size;

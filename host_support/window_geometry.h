@@ -34,6 +34,10 @@ struct WindowSize {
 // Positions over the bars or outside the window are clamped to the edges.
 MouseState MapPointer(const WindowSize& window, int pointX, int pointY, int buttons);
 
+// Whether a pointer at (pointX, pointY) in window points is over the
+// picture drawn at FitPicture(drawable size), not over the bars or outside.
+bool PointerOverPicture(const WindowSize& window, int pointX, int pointY);
+
 // The window's first size: the largest whole multiple of 320x240 that fits
 // in a usable area of width x height (at least 320x240).
 WindowSize DefaultWindowSize(int usableWidth, int usableHeight);

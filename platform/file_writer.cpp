@@ -1,15 +1,22 @@
 #include "platform/file_writer.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <random>
+#include <vector>
 
 namespace velmora {
 namespace {
+
+using Step = WriteFaults::Step;
 
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -18,17 +25,93 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// Where a name leads: the target of each symbolic link in turn (a
+// relative one from the link's directory), at most 40 of them.
+std::string Followed(const std::string& path) {
+  std::string at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+    if (n <= 0 || static_cast<size_t>(n) >= link.size()) return at;
+    std::string target(link.data(), static_cast<size_t>(n));
+    if (target[0] != '/') {
+      const std::string dir = DirectoryOf(at);
+      target = (at.find('/') == std::string::npos ? "" : dir + "/") + target;
+    }
+    at = target;
+  }
+  return at;
+}
+
+bool InPlace(const struct stat& st) {
+  return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+bool WriteAll(WriterSystem& system, int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = system.write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 // Makes the directory entry of a finished rename durable. The new file is
 // in place by then whatever this says, so its result is not a failure of
 // the write.
-void SyncDirectory(const std::string& directory) {
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncDirectory(WriterSystem& system, const std::string& directory) {
+  const int fd = system.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  system.fsync(fd);
+  system.close(fd);
+}
+
+// The process id in a temporary's name ".NAME.PID-RANDOM.tmp", or 0.
+long ProcessOfTemporary(const std::string& name) {
+  if (name.size() < 6 || name[0] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0) return 0;
+  const size_t dash = name.rfind('-');
+  if (dash == std::string::npos || dash + 13 != name.size()) return 0;  // 8 hex digits
+  const size_t dot = name.rfind('.', dash);
+  if (dot == std::string::npos || dot + 1 >= dash) return 0;
+  long pid = 0;
+  for (size_t i = dot + 1; i < dash; ++i) {
+    if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return pid;
 }
 
 }  // namespace
+
+int WriterSystem::open(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+ssize_t WriterSystem::write(int fd, const void* bytes, std::size_t size) {
+  return ::write(fd, bytes, size);
+}
+int WriterSystem::fsync(int fd) {
+  return ::fsync(fd);
+}
+int WriterSystem::fchmod(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
+}
+int WriterSystem::close(int fd) {
+  return ::close(fd);
+}
+int WriterSystem::rename(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+int WriterSystem::unlink(const char* path) {
+  return ::unlink(path);
+}
+WriterSystem& WriterSystem::Real() {
+  static WriterSystem real;  // no state: the system calls themselves
+  return real;
+}
 
 std::string TemporaryPrefix(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -37,54 +120,107 @@ std::string TemporaryPrefix(const std::string& path) {
   return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".";
 }
 
+void RemoveStaleTemporaries(const std::string& directory) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return;
+  const std::time_t hourAgo = std::time(nullptr) - 3600;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const long pid = ProcessOfTemporary(name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still there
+    const std::string path = directory + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime > hourAgo) continue;
+    ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   return FileWriter{}.Write(path, bytes);
 }
 
 bool FileWriter::Write(const std::string& path, std::string_view bytes) const {
-  using Step = WriteFaults::Step;
-  if (path.empty()) return false;
-  const std::string prefix = TemporaryPrefix(path);
+  const std::optional<PreparedWrite> prepared = Prepare(path, bytes);
+  return prepared && Commit(*prepared);
+}
 
-  // A unique new name: "x" opens with O_EXCL, so a name in use is never
-  // touched; a few random tries find a free one.
+std::optional<PreparedWrite> FileWriter::Prepare(const std::string& path,
+                                                 std::string_view bytes) const {
+  if (path.empty()) return std::nullopt;
+  PreparedWrite prepared;
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return std::nullopt;
+  if (exists && InPlace(old)) {
+    // Opened by its own name: /dev/stdout leads to a pipe, not a path.
+    prepared.target = path;
+    prepared.bytes.assign(bytes);
+    return prepared;
+  }
+  if (exists) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    prepared.target = real != nullptr ? real : path;
+    std::free(real);
+  } else {
+    prepared.target = Followed(path);  // a dangling link makes the file it names
+  }
+  RemoveStaleTemporaries(DirectoryOf(prepared.target));
+
+  // A unique new name: O_EXCL never opens a file that is already there
+  // (nor follows a link in the way); a few random tries find a free one.
+  const std::string prefix =
+      TemporaryPrefix(prepared.target) + std::to_string(static_cast<long>(::getpid())) + "-";
   std::random_device random;
-  std::string temporary;
-  std::FILE* file = nullptr;
+  int fd = -1;
   if (faults.failAt != Step::Open) {
-    for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt) {
-      char suffix[24];
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+      char suffix[16];
       std::snprintf(suffix, sizeof suffix, "%08x.tmp", static_cast<unsigned>(random()));
-      temporary = prefix + suffix;
-      file = std::fopen(temporary.c_str(), "wbx");
-      if (file == nullptr && errno != EEXIST) break;
+      prepared.temporary = prefix + suffix;
+      fd = system->open(prepared.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
     }
   }
-  if (file == nullptr) return false;
+  if (fd < 0) return std::nullopt;
 
   bool ok = true;
   // A replaced file keeps its permissions.
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    ::fchmod(::fileno(file), old.st_mode & 07777);
-  }
+  if (exists && S_ISREG(old.st_mode)) system->fchmod(fd, old.st_mode & 07777);
   size_t toWrite = bytes.size();
   if (faults.failAt == Step::Write && faults.failAtByte < toWrite) toWrite = faults.failAtByte;
-  if (toWrite > 0 && std::fwrite(bytes.data(), 1, toWrite, file) != toWrite) ok = false;
-  if (toWrite < bytes.size()) ok = false;
-  if (ok && (faults.failAt == Step::Flush || std::fflush(file) != 0)) ok = false;
-  if (ok && (faults.failAt == Step::Sync || ::fsync(::fileno(file)) != 0)) ok = false;
-  const bool closed = std::fclose(file) == 0;
+  if (!WriteAll(*system, fd, bytes.data(), toWrite) || toWrite < bytes.size()) ok = false;
+  if (ok && faults.failAt == Step::Flush) ok = false;
+  if (ok && (faults.failAt == Step::Sync || system->fsync(fd) != 0)) ok = false;
+  const bool closed = system->close(fd) == 0;
   if (ok && (faults.failAt == Step::Close || !closed)) ok = false;
-  if (ok && (faults.failAt == Step::Rename || std::rename(temporary.c_str(), path.c_str()) != 0)) {
-    ok = false;
-  }
   if (!ok) {
-    std::remove(temporary.c_str());
+    system->unlink(prepared.temporary.c_str());
+    return std::nullopt;
+  }
+  return prepared;
+}
+
+bool FileWriter::Commit(const PreparedWrite& prepared) const {
+  if (prepared.temporary.empty()) {
+    // A device, FIFO or socket: opened as it is and written to.
+    const int fd = system->open(prepared.target.c_str(), O_WRONLY | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool written = WriteAll(*system, fd, prepared.bytes.data(), prepared.bytes.size());
+    return system->close(fd) == 0 && written;
+  }
+  if (faults.failAt == Step::Rename ||
+      system->rename(prepared.temporary.c_str(), prepared.target.c_str()) != 0) {
+    system->unlink(prepared.temporary.c_str());
     return false;
   }
-  SyncDirectory(DirectoryOf(path));
+  SyncDirectory(*system, DirectoryOf(prepared.target));
   return true;
+}
+
+void FileWriter::Discard(const PreparedWrite& prepared) const {
+  if (!prepared.temporary.empty()) system->unlink(prepared.temporary.c_str());
 }
 
 }  // namespace velmora

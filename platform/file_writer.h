@@ -1,11 +1,17 @@
 #pragma once
-// The one way the program writes a file: the bytes go to a new file beside
-// the target (a unique temporary name in the same directory), are flushed
-// and synced to the disk, and only then renamed over the target. Whatever
+// The one way the program writes a file. A regular file (or a new name) is
+// written atomically: the bytes go to a new file beside the target (a
+// unique temporary name in the same directory, opened so that no file in
+// the way is ever touched), are synced to the disk, and only then renamed
+// over the target, whose directory entry is then synced too. Whatever
 // fails, the file that had the name before is left exactly as it was and
-// no temporary file remains.
+// no temporary file remains. A name that is a symbolic link is written
+// where the link leads, and the link stays. A device, FIFO or socket is
+// written in place: it cannot be replaced, only written to.
+#include <sys/types.h>
+
 #include <cstddef>
-#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,20 +27,57 @@ struct WriteFaults {
   std::size_t failAtByte = 0;  // Step::Write only
 };
 
+// The system calls the writer makes, one virtual function each, so that a
+// test can watch them in order. The base makes the real calls.
+class WriterSystem {
+ public:
+  virtual ~WriterSystem() = default;
+  virtual int open(const char* path, int flags, mode_t mode);
+  virtual ssize_t write(int fd, const void* bytes, std::size_t size);
+  virtual int fsync(int fd);
+  virtual int fchmod(int fd, mode_t mode);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+  virtual int unlink(const char* path);
+  // The real calls.
+  static WriterSystem& Real();
+};
+
+// A write made ready: the bytes are on the disk under the temporary name
+// (or, for a device, kept until the commit), the target not yet touched.
+struct PreparedWrite {
+  std::string target;     // where the bytes go (a symbolic link followed)
+  std::string temporary;  // "" when the target is written in place
+  std::string bytes;      // the bytes of an in-place write
+};
+
 class FileWriter {
  public:
   WriteFaults faults;
+  WriterSystem* system = &WriterSystem::Real();
 
   // Writes `bytes` as the whole new content of `path`. False when anything
   // fails; the old file and the directory are then as they were.
   bool Write(const std::string& path, std::string_view bytes) const;
+
+  // The two halves of Write, for a command that writes several files all
+  // or nothing: prepare each, then commit each (or discard them all).
+  std::optional<PreparedWrite> Prepare(const std::string& path, std::string_view bytes) const;
+  bool Commit(const PreparedWrite& prepared) const;
+  void Discard(const PreparedWrite& prepared) const;
 };
 
 // FileWriter without faults.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // The name the temporary file of a write to `path` starts with (in the
-// same directory), so that tests can look for leftovers.
+// same directory), so that tests can look for leftovers. The whole name is
+// the prefix, the writing process's id, a random part and ".tmp".
 std::string TemporaryPrefix(const std::string& path);
+
+// Removes the temporary files in `directory` that a velmora process left
+// behind when it was killed: those whose process is gone and that are
+// older than an hour. Every atomic write does this in its directory.
+void RemoveStaleTemporaries(const std::string& directory);
 
 }  // namespace velmora

@@ -22,26 +22,42 @@ bool Platform::PlayTone(double frequencyHz, double ticks) {
   return true;
 }
 
-bool Platform::ListFiles(std::string_view pattern) {
+bool Platform::ListFiles(std::string_view pattern, int lastRow) {
   std::vector<std::string> names;
   if (!files.List(pattern, names)) return false;
-  // Names in columns of 13 characters (an 8.3 name and a gap), as many as
-  // fit the row.
-  constexpr int kColumnWidth = 13;
-  const int perRow = std::max(1, screen.textColumns() / kColumnWidth);
-  int inRow = 0;
-  for (const std::string& name : names) {
-    std::string cell = name.substr(0, static_cast<size_t>(kColumnWidth - 1));
-    cell.resize(kColumnWidth, ' ');
-    if (++inRow == perRow) {
-      cell.resize(static_cast<size_t>(kColumnWidth - 1));
-      screen.PrintText(cell, true);
-      inRow = 0;
-    } else {
-      screen.PrintText(cell, false);
-    }
+  const int top = screen.cursorRow();
+  const int rows = std::max(1, lastRow - top + 1);
+  const int width = screen.textColumns();
+  constexpr int kGap = 2;
+  // The cells are as wide as the longest name, at most the row.
+  size_t longest = 0;
+  for (const std::string& name : names) longest = std::max(longest, name.size());
+  int cell = std::min(static_cast<int>(longest), width);
+  auto roomFor = [&] {
+    const int columns = std::max(1, (width + kGap) / (cell + kGap));
+    return static_cast<size_t>(columns) * static_cast<size_t>(rows);
+  };
+  // With more names than cells, the last cell counts the names left out
+  // (and is as wide as the count needs).
+  const bool cut = names.size() > roomFor();
+  if (cut) {
+    const int more = static_cast<int>(("+" + std::to_string(names.size()) + " more").size());
+    cell = std::min(std::max(cell, more), width);
   }
-  if (inRow != 0) screen.PrintText("", true);
+  const size_t room = roomFor();
+  const size_t shown = cut ? room - 1 : names.size();
+  std::vector<std::string> cells(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(shown));
+  if (cut) cells.push_back("+" + std::to_string(names.size() - shown) + " more");
+  const int used = static_cast<int>(std::min(cells.size(), static_cast<size_t>(rows)));
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int row = top + static_cast<int>(i % static_cast<size_t>(rows));
+    const int column = 1 + static_cast<int>(i / static_cast<size_t>(rows)) * (cell + kGap);
+    // Nothing is written in the last cell of the screen, which would scroll it.
+    const int fits = row == Screen::kTextRows ? std::min(cell, width - column) : cell;
+    screen.MoveTextCursor(row, column);
+    screen.PrintText(std::string_view(cells[i]).substr(0, static_cast<size_t>(fits)), false);
+  }
+  screen.MoveTextCursor(std::min(top + used, Screen::kTextRows), 1);
   return true;
 }
 

@@ -35,9 +35,13 @@ class Platform {
   // fractions allowed).
   bool PlayTone(double frequencyHz, double ticks);
   // Writes the names in the current directory that match the DOS pattern
-  // (e.g. "*.ANH", any case) from the text cursor on, sorted, several to a
-  // row. No match fails and writes nothing.
-  bool ListFiles(std::string_view pattern);
+  // (e.g. "*.ANH", any case) from the text cursor's row down to `lastRow`,
+  // sorted, in columns: down the rows, then the next column, as many
+  // columns as the names need. Each name is shown whole where the row has
+  // room for it; when the names do not all fit, the last cell says how
+  // many more there are ("+12 more"). The cursor is left at the start of
+  // the row below the listing. No match fails and writes nothing.
+  bool ListFiles(std::string_view pattern, int lastRow = Screen::kTextRows);
   uint8_t PeekByte(uint16_t segment, uint16_t offset);
   [[noreturn]] void EndProgram();
 

@@ -290,7 +290,7 @@ inline int64_t CeilWide(long double v) {
 // `count` (offsets past the last, harmless). The rounded value plus 2^52
 // lies in [2^52, 2^53), where a double's bits are those of 2^52 plus the
 // integer: taking away the bits of 2^52 gives it without a conversion.
-constexpr int64_t kShiftBits = 0x4330000000000000;  // the bits of 2^52
+[[maybe_unused]] constexpr int64_t kShiftBits = 0x4330000000000000;  // the bits of 2^52
 constexpr int64_t kChordSlack = 3;
 
 // Two at a time with SSE2 (always there on x86-64), else one by one.

@@ -1,7 +1,8 @@
 #include "render/movie_lint.h"
 
 #include <algorithm>
-#include <set>
+
+#include "design/kinds.h"
 
 namespace velmora {
 
@@ -45,68 +46,38 @@ int16_t Field(const OpRecord& r, int item) {
   return fields[item];
 }
 
-struct ColourField {
-  int16_t kind;
-  int item;
-  bool paint;  // the paint colour (its own top)
-};
-constexpr ColourField kColours[] = {
-    {1, P5, false}, {2, P4, false}, {3, P4, false}, {4, P5, false},  {5, P5, false},
-    {7, P4, true},  {7, P5, false}, {8, P4, false}, {13, P4, false},
-};
-
-// The kinds whose drawing reads the point (p1, p2), and (p3, p4).
-bool ReadsFirstPoint(int16_t kind) {
-  switch (kind) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 13:
-    case 15:
-    case 16:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-      return true;
-    default:
-      return false;
+// What is wrong with one field, by what it is to its kind's drawing ("" for
+// nothing).
+std::string FieldProblem(FieldRole role, int value, const LintLimits& limits) {
+  const std::string v = std::to_string(value);
+  auto colour = [&](const std::string& what, int top) -> std::string {
+    if (value < 0) return what + v + " below 0";
+    if (value > top) return what + v + " above the display's top " + what + std::to_string(top);
+    return "";
+  };
+  switch (role) {
+    case FieldRole::X:
+      return value < 0 || value > 319 ? "x " + v + " off the screen (0..319)" : "";
+    case FieldRole::Y:
+      return value < 0 || value > 199 ? "y " + v + " off the screen (0..199)" : "";
+    case FieldRole::Colour:
+      return colour("colour ", limits.topColour);
+    case FieldRole::PaintColour:
+      return colour("paint colour ", limits.topPaintColour);
+    case FieldRole::Radius:
+      return value < 0 ? "negative radius " + v : "";
+    case FieldRole::AspectDx:
+      return value < 1 ? "ellipse divisor " + v + " (the ellipse tool writes 1 or more)" : "";
+    case FieldRole::Unread:
+    case FieldRole::AspectDy:
+    case FieldRole::Petals:
+      break;
   }
-}
-bool ReadsSecondPoint(int16_t kind) {
-  switch (kind) {
-    case 1:
-    case 4:
-    case 5:
-    case 6:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-      return true;
-    default:
-      return false;
-  }
+  return "";
 }
 
-bool KindWritten(int16_t kind) {
-  return kind >= 1 && kind <= 22 && kind != 14;
-}
-
+// A record is checked by its kind's row: each field the drawing reads, by
+// what it is to the drawing.
 void CheckRecord(const OpRecord& r, int line, const std::vector<int>& columns,
                  const LintLimits& limits, std::vector<LintMessage>& out) {
   auto warn = [&](int item, std::string message) {
@@ -116,49 +87,18 @@ void CheckRecord(const OpRecord& r, int line, const std::vector<int>& columns,
     warn(Kind, "kind " + std::to_string(r.kind) + " is written by no tool");
     return;
   }
-  for (const ColourField& c : kColours) {
-    if (c.kind != r.kind) continue;
-    const int value = Field(r, c.item);
-    const int top = c.paint ? limits.topPaintColour : limits.topColour;
-    const std::string what = c.paint ? "paint colour " : "colour ";
-    if (value < 0) {
-      warn(c.item, what + std::to_string(value) + " below 0");
-    } else if (value > top) {
-      warn(c.item,
-           what + std::to_string(value) + " above the display's top " + what + std::to_string(top));
-    }
-  }
-  auto point = [&](int xItem) {
-    const int x = Field(r, xItem), y = Field(r, xItem + 1);
-    if (x < 0 || x > 319) warn(xItem, "x " + std::to_string(x) + " off the screen (0..319)");
-    if (y < 0 || y > 199) warn(xItem + 1, "y " + std::to_string(y) + " off the screen (0..199)");
-  };
-  if (ReadsFirstPoint(r.kind)) point(P1);
-  if (ReadsSecondPoint(r.kind)) point(P3);
-  if ((r.kind == 2 || r.kind == 3 || r.kind == 13) && r.p3 < 0) {
-    warn(P3, "negative radius " + std::to_string(r.p3));
-  }
-  if (r.kind == 2 && r.p6 < 1) {
-    warn(P6, "ellipse divisor " + std::to_string(r.p6) + " (the ellipse tool writes 1 or more)");
+  const KindRow& row = RowFor(r.kind);
+  for (int item = P1; item <= P6; ++item) {
+    std::string problem =
+        FieldProblem(row.fields[static_cast<size_t>(item)], Field(r, item), limits);
+    if (!problem.empty()) warn(item, std::move(problem));
   }
 }
 
 }  // namespace
 
 std::vector<int> RecordLines(const MovieReadResult& read) {
-  std::set<int> unreadable;
-  for (const MovieProblem& p : read.problems) {
-    if (!p.warning) unreadable.insert(p.line);
-  }
-  std::vector<int> lines;
-  lines.reserve(read.records.size());
-  int line = 0;
-  for (size_t i = 0; i < read.records.size(); ++i) {
-    do ++line;
-    while (unreadable.count(line) != 0);
-    lines.push_back(line);
-  }
-  return lines;
+  return read.recordLines;
 }
 
 std::vector<LintMessage> LintMovie(std::string_view bytes, const MovieReadResult& read,

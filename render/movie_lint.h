@@ -4,7 +4,7 @@
 // but that no tool of the program would write: a kind no tool writes, a
 // colour above the display's top colour, a point off the screen, a negative
 // radius, an ellipse divisor below 1. Only the fields a kind's drawing reads
-// are checked.
+// are checked, each by what its kind's row says it is (design/kinds.h).
 #include <string>
 #include <string_view>
 #include <vector>

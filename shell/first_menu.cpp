@@ -1,10 +1,14 @@
 #include "shell/first_menu.h"
 
+#include <array>
+
 #include "platform/timing.h"
 
 namespace velmora {
 
-const MenuRows kFirstMenuRows = {{
+namespace {
+
+constexpr auto kRows = std::to_array<MenuRow>({
     {"LINE    F1", Entry::LineMenu},
     {"CIRCLE  F2", Entry::CircleMenu},
     {"ELLIPE  F8", Entry::EllipseMenu},
@@ -18,7 +22,12 @@ const MenuRows kFirstMenuRows = {{
     {"DISPLAY   ", Entry::Display},
     {"NEW DESIGN", Entry::NewDesign},
     {"NEXT MENU ", Entry::SecondMenu},
-}};
+});
+static_assert(RowsFitThePanel(kRows));
+
+}  // namespace
+
+constinit const MenuRows kFirstMenuRows = kRows;
 
 // The frames end on rows 156 and 154; the cross is flashed centred on the
 // pointer's row, also while the left button is released.

@@ -1,11 +1,15 @@
 #include "shell/function_keys.h"
 
+#include <array>
+
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 
 namespace velmora {
 
-const std::array<FunctionKeyRow, 10> kFunctionKeyRows = {{
+namespace {
+
+constexpr auto kRows = std::to_array<FunctionKeyRow>({
     {1, Entry::LineKey},
     {2, Entry::CircleKey},
     {3, Entry::FillBoxKey},
@@ -16,7 +20,19 @@ const std::array<FunctionKeyRow, 10> kFunctionKeyRows = {{
     {8, Entry::EllipseKey},
     {9, Entry::ScreenColourKey},
     {10, Entry::UndoOne},
-}};
+});
+
+constexpr bool RowsInKeyOrder() {
+  for (size_t i = 0; i < kRows.size(); ++i)
+    if (kRows[i].key != static_cast<int>(i) + 1) return false;
+  return true;
+}
+static_assert(kRows.size() == Keyboard::kFunctionKeys, "one row for every function key");
+static_assert(RowsInKeyOrder(), "row i is key i + 1");
+
+}  // namespace
+
+constinit const std::span<const FunctionKeyRow> kFunctionKeyRows = kRows;
 
 void BindFunctionKeys(Program& p) {
   for (const FunctionKeyRow& row : kFunctionKeyRows) {

@@ -1,6 +1,6 @@
 #pragma once
 // The ten function keys as a table of rows, and the dot grid of F7.
-#include <array>
+#include <span>
 
 #include "shell/entry.h"
 
@@ -14,8 +14,8 @@ struct FunctionKeyRow {
 };
 // F1 line, F2 circle, F3 filled box, F4 box, F5 colour choice, F6 paint,
 // F7 dot grid, F8 ellipse, F9 screen colour step, F10 undo of the last
-// operation.
-extern const std::array<FunctionKeyRow, 10> kFunctionKeyRows;
+// operation. Row i is key i + 1.
+extern const std::span<const FunctionKeyRow> kFunctionKeyRows;
 
 // Binds each key to its entry, in key order. Bound, not armed: the first
 // pointer poll arms them. A key whose action returns runs it at the step

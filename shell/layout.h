@@ -22,7 +22,8 @@ inline constexpr Rect kSavedUnderMenu = {111, 44, 208, 157};
 
 // The panel: MenuBar (95 x 8) is put with exclusive-or at y = 44 + 8i for
 // i = 0..13 (the fourteenth row at 148) to tint it; the highlight of item i
-// is the same put at 48 + 8i, the pixel rows of text row 7 + i.
+// is the same put at 48 + 8i, the pixel rows of text row 7 + i. It has room
+// for 13 items; each menu's own table says how many it has.
 inline constexpr int kMenuItems = 13;
 inline constexpr int kPanelTintTop = 44;
 inline constexpr int kPanelTintRows = 14;

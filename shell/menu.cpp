@@ -10,7 +10,7 @@ void ToggleHighlight(Program& p, int item) {
   p.screen.PutBlock(layout::kMenuRect.left, layout::HighlightY(item), p.MenuBar, PutAction::Xor);
 }
 
-void DrawMenu(Program& p, const MenuRows& rows, const MenuStyle& style) {
+void DrawMenu(Program& p, MenuRows rows, const MenuStyle& style) {
   Screen& s = p.screen;
   const layout::Rect& m = layout::kMenuRect;
   if (style.savesUnder) {
@@ -22,9 +22,13 @@ void DrawMenu(Program& p, const MenuRows& rows, const MenuStyle& style) {
   }
   s.DrawBox(m.left + 1, m.top + 1, m.right - 1, style.outerFrameBottom, 2);
   s.DrawBox(m.left + 3, m.top + 3, m.right - 3, style.innerFrameBottom, 2);
+  // The panel is tinted whole, a menu of fewer rows as well.
   for (int i = 0; i < layout::kMenuItems; ++i) {
-    s.MoveTextCursor(layout::kFirstLabelRow + i, layout::kLabelColumn + p.profile.menuColumnOffset);
-    s.PrintText(rows[static_cast<size_t>(i)].label, true);
+    if (static_cast<size_t>(i) < rows.size()) {
+      s.MoveTextCursor(layout::kFirstLabelRow + i,
+                       layout::kLabelColumn + p.profile.menuColumnOffset);
+      s.PrintText(rows[static_cast<size_t>(i)].label, true);
+    }
     s.PutBlock(m.left, layout::TintY(i), p.MenuBar, PutAction::Xor);
   }
   // The fourteenth tint row.
@@ -48,10 +52,10 @@ void MoveHighlight(Program& p, int by) {
 
 }  // namespace
 
-void OpenMenu(Program& p, const MenuRows& rows, const MenuStyle& style) {
+void OpenMenu(Program& p, MenuRows rows, const MenuStyle& style) {
   MouseRegs& r = p.regs;
   DrawMenu(p, rows, style);
-  constexpr int kLastItem = layout::kMenuItems - 1;
+  const auto kLastItem = static_cast<int16_t>(rows.size() - 1);
 
   for (;;) {
     const int16_t previousY = r.y;

@@ -4,8 +4,8 @@
 // Both draw over the rectangle (111, 44)-(208, 156), highlight the item the
 // vertical pointer motion moves to, one item a pass, and start the chosen
 // row's entry.
-#include <array>
 #include <chrono>
+#include <span>
 #include <string_view>
 
 #include "shell/entry.h"
@@ -20,7 +20,18 @@ struct MenuRow {
   Entry entry;             // started by its menu entry; an action that
                            // returns runs and the menu's caller goes on
 };
-using MenuRows = std::array<MenuRow, layout::kMenuItems>;
+// A menu's rows, item 0 first. Each menu's table is counted by the
+// compiler (std::to_array) and checked by RowsFitThePanel where it is
+// compiled, so a row left out makes the menu shorter, never an empty label.
+using MenuRows = std::span<const MenuRow>;
+
+// Whether a menu's rows fit the panel's label rows and each has a label.
+constexpr bool RowsFitThePanel(MenuRows rows) {
+  if (rows.empty() || rows.size() > layout::kMenuItems) return false;
+  for (const MenuRow& row : rows)
+    if (row.label.empty()) return false;
+  return true;
+}
 
 struct MenuStyle {
   // The picture: the first menu saves the area under it into MainBlock and
@@ -44,11 +55,11 @@ struct MenuStyle {
 };
 
 // The menu's picture and item 0 highlighted.
-void DrawMenu(Program& p, const MenuRows& rows, const MenuStyle& style);
+void DrawMenu(Program& p, MenuRows rows, const MenuStyle& style);
 // The highlight of item i: MenuBar put by exclusive-or over its text row.
 void ToggleHighlight(Program& p, int item);
 // Draws the menu, follows the pointer until a choice, then starts the
 // chosen row's entry. Returns only after a row whose action returns.
-void OpenMenu(Program& p, const MenuRows& rows, const MenuStyle& style);
+void OpenMenu(Program& p, MenuRows rows, const MenuStyle& style);
 
 }  // namespace velmora

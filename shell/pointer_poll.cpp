@@ -37,7 +37,7 @@ void PollPointer(Program& p) {
 
   // The cross is on the screen only from here to the second put; no key
   // may take the flow away in between, or the cross would stay behind.
-  TrapDeferral crossShown = p.OneStep();
+  const OneStep crossShown(p);
   s.PutBlock(p.PointerX - 3, r.y - 3, p.PointerCross, PutAction::Xor);
   s.MoveTextCursor(1, 1);
   s.PrintFormatted(layout::kStatusFormat, {p.PointerX, r.y, p.log.recordCount()}, true);

@@ -21,23 +21,18 @@ void Program::enter(Entry entry) {
   throw Transfer{entry};
 }
 
-TrapDeferral Program::OneStep() {
-  keyboard.step();
-  return TrapDeferral(keyboard);
-}
-
 void Program::Record(const OpRecord& record) {
-  TrapDeferral oneStep = OneStep();
+  const OneStep step(*this);
   DrawRecord(drawTarget(), record);
   log.Append(record);
 }
 
 void Program::Record(const std::function<OpRecord()>& draw) {
-  TrapDeferral oneStep = OneStep();
+  const OneStep step(*this);
   log.Append(draw());
 }
 
-void Program::CopyWorkingVariables(const OpRecord& record) {
+void Program::copyWorkingVariables(const OpRecord& record) {
   AnchorX = record.p1;
   AnchorY = record.p2;
   PointerX = record.p3;

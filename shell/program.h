@@ -1,6 +1,20 @@
 #pragma once
 // The program's whole state, alive for the whole run, and its top: the
 // trampoline that starts each flow the running flow hands over to.
+//
+// Names on Program, and on the Platform it is, follow one scheme:
+// - PascalCase: types; the services, calls that reach the machine (the
+//   screen's DrawLine and PutBlock, PlayTone, ListFiles, EndProgram, Wait,
+//   Hold, the pauses PixelPause and EmptyCount, and Program's own Record
+//   and SetNormalView, which are made of them), so that a PascalCase call
+//   is one a function key may interrupt; and the program-wide state, under
+//   the names the program has always given it (CurrentColour, AnchorX,
+//   PointerX, MainBlock, SelectState ...), which keep those names.
+// - lowerCamelCase: the program's own machinery, which reaches no machine:
+//   the trampoline (run, enter, call, returns), the parts and values it
+//   holds (screen, keyboard, log, profile, regs), record fields and profile
+//   fields, and helpers such as drawTarget and copyWorkingVariables.
+// - A trailing underscore: private members (entries_).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +41,15 @@ struct DisplayProfile {
 // Profile of display choice 1, 2 or 3.
 DisplayProfile ProfileFor(int choice);
 
+// Where the copy and move tools stand in choosing a block (SelectState):
+// shared by both and kept from one use of either to the next. The states
+// keep their numbers 0, 2 and 3; there is no state 1.
+enum class BlockSelection : int16_t {
+  None = 0,         // at the start: no corner chosen yet
+  FirstCorner = 2,  // a right press takes the block from the first corner
+  Taken = 3,        // a right press drags the block taken last
+};
+
 class Program : public Platform {
  public:
   enum class RunResult { Ended, Stopped };
@@ -48,10 +71,6 @@ class Program : public Platform {
   // replaces the running one (enter).
   bool returns(Entry entry) const { return entries_[static_cast<std::size_t>(entry)].returns; }
 
-  // Runs a function key that is waiting, then holds the keys back: what is
-  // drawn and recorded while the result lives is one step.
-  [[nodiscard]] TrapDeferral OneStep();
-
   // A tool's shape and its record as one step: the record is drawn by its
   // kind's row (as replay draws it, without pauses) and appended, with no
   // key taking effect in between.
@@ -66,7 +85,7 @@ class Program : public Platform {
   }
   // Replay's working variables: the anchor from p1, p2, the pointer from
   // p3, p4, the tile from the text.
-  void CopyWorkingVariables(const OpRecord& record);
+  void copyWorkingVariables(const OpRecord& record);
   // The normal view: the viewport of the whole screen, the window (0, 0)-
   // (319, 199).
   void SetNormalView();
@@ -90,7 +109,7 @@ class Program : public Platform {
   int16_t EllipseRadius = 0;
   int16_t ColourKeyCount = 0;
   int16_t ColourKeyValue = 0;
-  int16_t SelectState = 0;
+  BlockSelection SelectState = BlockSelection::None;
   int16_t SpeedAnswer = 0;
   std::string CurrentTile;
 
@@ -102,6 +121,22 @@ class Program : public Platform {
 
  private:
   EntryTable entries_;
+};
+
+// What is drawn and recorded while one lives is one step: a function key
+// that was waiting runs where it begins, and none takes effect until it
+// ends, so that no key leaves a shape on the screen that the log lacks, or
+// the pointer cross behind.
+class OneStep {
+ public:
+  explicit OneStep(Platform& p) : keysHeld_(Stepped(p.keyboard)) {}
+
+ private:
+  static Keyboard& Stepped(Keyboard& keyboard) {
+    keyboard.step();
+    return keyboard;
+  }
+  TrapDeferral keysHeld_;
 };
 
 }  // namespace velmora

@@ -49,7 +49,7 @@ bool MouseDriverPresent(Program& p) {
 
 const std::array<BannerCell, kBannerCells>& Banner() {
   // "VELMORA", seven letters of 7 by 9 cells, one column apart.
-  static constexpr std::array<BannerCell, kBannerCells> kCells = {{
+  static constexpr auto kCells = std::to_array<BannerCell>({
       {4, 11},  {4, 17},  {5, 11},  {5, 17},  {6, 11},  {6, 17},  {7, 11},  {7, 17},  {8, 12},
       {8, 16},  {9, 12},  {9, 16},  {10, 13}, {10, 15}, {11, 13}, {11, 15}, {12, 14}, {4, 19},
       {4, 20},  {4, 21},  {4, 22},  {4, 23},  {4, 24},  {4, 25},  {5, 19},  {5, 20},  {6, 19},
@@ -69,7 +69,8 @@ const std::array<BannerCell, kBannerCells>& Banner() {
       {6, 60},  {6, 64},  {7, 59},  {7, 65},  {8, 59},  {8, 65},  {9, 59},  {9, 60},  {9, 61},
       {9, 62},  {9, 63},  {9, 64},  {9, 65},  {10, 59}, {10, 65}, {11, 59}, {11, 65}, {12, 59},
       {12, 65},
-  }};
+  });
+  static_assert(kCells.size() == kBannerCells, "every cell of the banner");
   return kCells;
 }
 
@@ -91,13 +92,16 @@ void TitleScreen(Program& p) {
   s.PrintText(static_cast<char>(kDoubleTopLeft) + rule + static_cast<char>(kDoubleTopRight), true);
   s.MoveTextCursor(17, 21);
   s.PrintText(BoxRow(std::string(37, ' ')), true);
-  for (int i = 0; i < 3; ++i) {
-    s.MoveTextCursor(18 + i, 21);
-    s.PrintText(BoxRow(kChoiceLabels[static_cast<size_t>(i)]), true);
+  // The box has rows 18 to 22 for the labels and the credits.
+  static_assert(kChoiceLabels.size() + kCreditLines.size() == 5);
+  int row = 18;
+  for (std::string_view label : kChoiceLabels) {
+    s.MoveTextCursor(row++, 21);
+    s.PrintText(BoxRow(label), true);
   }
-  for (int i = 0; i < 2; ++i) {
-    s.MoveTextCursor(21 + i, 21);
-    s.PrintText(BoxRow(kCreditLines[static_cast<size_t>(i)]), true);
+  for (std::string_view line : kCreditLines) {
+    s.MoveTextCursor(row++, 21);
+    s.PrintText(BoxRow(line), true);
   }
   s.MoveTextCursor(23, 21);
   s.PrintText(static_cast<char>(kDoubleBottomLeft) + rule + static_cast<char>(kDoubleBottomRight),

@@ -22,15 +22,15 @@ const std::array<BannerCell, kBannerCells>& Banner();
 
 // Labels of the three choices and the two credit lines of the title box,
 // 37 characters each.
-inline constexpr std::array<std::string_view, 3> kChoiceLabels = {
+inline constexpr auto kChoiceLabels = std::to_array<std::string_view>({
     "   [ 1 ] -   C G A  4  COLOR         ",
     "   [ 2 ] -   Black  &  White         ",
     "   [ 3 ] -   E G A  OR  V G A        ",
-};
-inline constexpr std::array<std::string_view, 2> kCreditLines = {
+});
+inline constexpr auto kCreditLines = std::to_array<std::string_view>({
     "   Paint, replay and share designs   ",
     "      made by the Velmora team       ",
-};
+});
 
 // Title screen, banner and choice, then the set-up of the chosen display.
 // Returns the entry that starts drawing (the line tool), or ends the

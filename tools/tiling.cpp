@@ -25,7 +25,7 @@ struct TileSwatchRow {
   int chosenAbove, chosenBelow;
 };
 
-constexpr std::array<TileSwatchRow, 9> kTileSwatches = {{
+constexpr auto kTileSwatches = std::to_array<TileSwatchRow>({
     {5, 5, "\xDD", 0, 25},
     {30, 5, "\xCD", 25, 50},
     {55, 5, "D", 50, 75},
@@ -35,7 +35,7 @@ constexpr std::array<TileSwatchRow, 9> kTileSwatches = {{
     {160, 5, "25", 150, 175},
     {180, 5, "a+f", 175, 200},
     {205, 5, "J", 200, 220},
-}};
+});
 
 // Blanks over the status line from column 1 to 38, which also takes the
 // tool's name away but for its last letter.

@@ -7,7 +7,9 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kLongestWaitMs = int64_t{1000} * 60 * 60 * 24 * 365;  // a year of clock
+// An hour of the program's clock: the program runs a wait that long in
+// about a second when it is idle, so no script can hang on one.
+constexpr int64_t kLongestWaitMs = int64_t{1000} * 60 * 60;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -160,7 +162,7 @@ bool ParseLine(std::string_view raw, std::string_view line, ScriptCommand& cmd,
       return false;
     }
     if (cmd.waitMs > kLongestWaitMs) {
-      message = "wait: longer than a year";
+      message = "wait: longer than an hour (3600000 ms)";
       return false;
     }
     return true;

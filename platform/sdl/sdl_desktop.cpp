@@ -47,6 +47,62 @@ void SetWindowIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+#ifdef VELMORA_HAVE_X11
+namespace {
+
+// Xlib's error handler takes no context: the watched window, what was
+// there before and whether the window is gone live here, set by
+// WatchForWindowLoss on the main thread and read by the handler, which
+// Xlib calls on the same thread.
+struct WindowWatch {
+  Window window = 0;
+  XErrorHandler previous = nullptr;
+  bool lost = false;
+};
+WindowWatch watch;
+
+int OnXError(Display* display, XErrorEvent* error) {
+  const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+  if (gone && (watch.lost || error->resourceid == watch.window)) {
+    watch.lost = true;
+    return 0;
+  }
+  return watch.previous != nullptr ? watch.previous(display, error) : 0;
+}
+
+}  // namespace
+#endif
+
+void WatchForWindowLoss(SDL_Window* window) {
+#ifdef VELMORA_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  watch.window = info.info.x11.window;
+  watch.lost = false;
+  XErrorHandler previous = XSetErrorHandler(OnXError);
+  if (previous != OnXError) watch.previous = previous;
+#else
+  (void)window;
+#endif
+}
+
+void IgnoreLostWindowErrors() {
+#ifdef VELMORA_HAVE_X11
+  if (!watch.lost) return;
+  XErrorHandler previous = XSetErrorHandler(OnXError);
+  if (previous != OnXError) watch.previous = previous;
+#endif
+}
+
+bool WindowLost() {
+#ifdef VELMORA_HAVE_X11
+  return watch.lost;
+#else
+  return false;
+#endif
+}
+
 bool HasWindowManager(SDL_Window* window) {
 #ifdef VELMORA_HAVE_X11
   SDL_SysWMinfo info;

@@ -12,6 +12,7 @@
 
 #include "host_support/screenshot.h"
 #include "host_support/window_geometry.h"
+#include "host_support/window_title.h"
 #include "platform/sdl/sdl_desktop.h"
 #include "platform/sdl/sdl_speaker.h"
 #include "platform/sdl/sdl_view.h"
@@ -19,47 +20,6 @@
 
 namespace velmora {
 namespace {
-
-using std::chrono::milliseconds;
-
-// Waits draw a changed frame at most this often while the user is at
-// work (there was input in the last kActiveFor), and at 25 frames a second
-// when the program only runs on while the user watches (the title banner,
-// a slow replay): each frame drawn costs the window system a round trip,
-// the most of what a waiting program costs.
-constexpr milliseconds kDrawInterval{16};
-constexpr milliseconds kWatchedInterval{40};
-constexpr milliseconds kActiveFor{500};
-// While the program polls the pointer, hold() shows the screen about every
-// 16 ms with the cross on it; the frames of the waits in between have no
-// cross. So waits leave the window alone this long after a hold (with room
-// for a late poll: drawing them would make the cross flicker).
-constexpr milliseconds kHoldShowsFor{40};
-// How long hold() gives the user at most: input ends it at once, so this
-// only sets how often a waiting program wakes. Longer once the user has
-// left the mouse and keys alone (with no button held: a held button can
-// keep a tool drawing).
-constexpr milliseconds kHoldLength{15};
-constexpr milliseconds kIdleHoldLength{50};
-// The host sleeps once the program's pauses are this far ahead of the
-// clock, so that the many short pauses (the title banner's cells are 2 ms)
-// cost one wake-up a frame rather than one each.
-constexpr milliseconds kSleepAheadActive{16};
-constexpr milliseconds kSleepAheadWatched{40};
-// A program slower than its own pauses (a long redraw) is not let to rush
-// afterwards to catch up more than this.
-constexpr milliseconds kMostBehind{20};
-// Between sleeps, events are taken at least this often.
-constexpr milliseconds kPumpInterval{10};
-// More keys than this waiting unread means no one is reading them.
-constexpr std::size_t kMaxQueuedKeys = 64;
-
-KeyEvent Special(KeyEvent::Kind kind, int function = 0) {
-  KeyEvent key;
-  key.kind = kind;
-  key.function = function;
-  return key;
-}
 
 bool IsInputEvent(uint32_t type) {
   switch (type) {
@@ -80,28 +40,6 @@ int ButtonBit(uint8_t button) {
   if (button == SDL_BUTTON_LEFT) return 1;
   if (button == SDL_BUTTON_RIGHT) return 2;
   return 0;
-}
-
-// Which display a frame shows: 1 four colours, 2 black and white, 3
-// sixteen colours, 0 text (the title screen).
-int DisplayOf(const Frame& f) {
-  if (f.width == 320 && f.paletteSize == 4) return 1;
-  if (f.width == 640 && f.paletteSize == 2) return 2;
-  if (f.width == 320 && f.paletteSize == 16) return 3;
-  return 0;
-}
-
-const char* DisplayName(int display) {
-  switch (display) {
-    case 1:
-      return "CGA four colours";
-    case 2:
-      return "black and white";
-    case 3:
-      return "EGA sixteen colours";
-    default:
-      return nullptr;
-  }
 }
 
 bool Asked(const char* variable) {
@@ -226,15 +164,24 @@ SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)) {
   SDL_StartTextInput();
   focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
   windowManager_ = HasWindowManager(window_);
+  WatchForWindowLoss(window_);
   if (options_.fullscreen) toggleFullscreen();
   updateTitle();
   view_->draw(presented_);  // black until the program shows something
   updateCursor();
-  due_ = Clock::now();
+  pacing_ = HostPacing();  // the program's time starts once the window is open
 }
 
 SdlHost::~SdlHost() {
   speaker_.reset();
+  if (WindowLost()) {
+    // Every request that tears down a window destroyed from outside fails,
+    // and the window library puts the handler back that would end the
+    // process on the first one. The process is ending: leave it to that.
+    IgnoreLostWindowErrors();
+    (void)view_.release();
+    return;
+  }
   view_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   SDL_Quit();
@@ -250,8 +197,7 @@ void SdlHost::say(const std::string& line) const {
 
 void SdlHost::present(const Frame& frame) {
   presented_ = frame;
-  hasPresented_ = true;
-  presentedChecked_ = false;
+  pacing_.presented();
   const int display = DisplayOf(frame);
   if (display != display_) {
     display_ = display;
@@ -272,120 +218,97 @@ MouseState SdlHost::mouse() {
     const int buttons =
         ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) | ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0);
     state = MapPointer(view_->size(), x, y, buttons);
-    state.pressedSinceRead = pressedSinceRead_;
+    state.pressedSinceRead = mouse_.takePressed();
   } else {
-    state = {pointerX_, pointerY_, captured_ ? buttonsDown_ : 0, captured_ ? pressedSinceRead_ : 0};
+    const int pressed = mouse_.takePressed();
+    state = {mouse_.x(), mouse_.y(), captured_ ? mouse_.held() : 0, captured_ ? pressed : 0};
   }
-  pressedSinceRead_ = 0;
   return state;
 }
 
 void SdlHost::setMickeyRatio(int mickeysPer8X, int mickeysPer8Y) {
-  ratioX_ = std::max(mickeysPer8X, 1);
-  ratioY_ = std::max(mickeysPer8Y, 1);
-  leftoverX_ = leftoverY_ = 0;
+  mouse_.setMickeyRatio(mickeysPer8X, mickeysPer8Y);
 }
 
 std::optional<KeyEvent> SdlHost::key() {
-  if (keys_.empty()) return std::nullopt;
-  KeyEvent key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return keys_.pop();
 }
 
 void SdlHost::tone(double frequencyHz, double ticks) {
   throwIfStopped();
   // The tone starts when the pauses before it are over.
-  sleepUntil(due_, Clock::time_point::max());
+  sleepUntil(pacing_.due(), TimePoint::max());
   const std::chrono::microseconds length = timing::ToneLength(ticks);
   if (speaker_) speaker_->play(frequencyHz, length);
-  due_ = Clock::now() + length;
-  sleepUntil(due_, Clock::time_point::max());
-}
-
-void SdlHost::owe(std::chrono::microseconds duration) {
-  const Clock::time_point now = Clock::now();
-  due_ = std::max(due_, now - kMostBehind) + std::max(duration, std::chrono::microseconds{0});
+  pacing_.toneStarted(length);
+  sleepUntil(pacing_.due(), TimePoint::max());
 }
 
 void SdlHost::wait(std::chrono::microseconds duration) {
   throwIfStopped();
-  owe(duration);
-  const Clock::time_point now = Clock::now();
-  if (due_ - now >= (active(now) ? kSleepAheadActive : kSleepAheadWatched)) {
-    sleepUntil(due_, Clock::time_point::max());
+  pacing_.owe(duration);
+  const TimePoint now = pacing_.now();
+  if (pacing_.farAhead(now)) {
+    sleepUntil(pacing_.due(), TimePoint::max());
     return;
   }
-  if (now - lastPump_ >= kPumpInterval) pollEvents();
+  if (pacing_.pumpDue(now)) pollEvents();
   drawIfDue(now, now);
   throwIfStopped();
 }
 
 void SdlHost::hold() {
   throwIfStopped();
-  if (Clock::now() - lastPump_ >= kPumpInterval) pollEvents();
+  if (pacing_.pumpDue(pacing_.now())) pollEvents();
   throwIfStopped();
-  lastHold_ = Clock::now();
-  drawIfDue(lastHold_, Clock::time_point::max());  // the frame with the cross, at once
+  const TimePoint held = pacing_.now();
+  pacing_.holdStarted(held);
+  drawIfDue(held, TimePoint::max());  // the frame with the cross, at once
   // The pauses still owed pass here too; input ends the hold once they have.
-  const bool idle = !active(lastHold_) && buttonsDown_ == 0 &&
+  const bool idle = !pacing_.active(held) && mouse_.held() == 0 &&
                     (!options_.seamless || SDL_GetMouseState(nullptr, nullptr) == 0);
-  sleepUntil(std::max(due_, lastHold_ + (idle ? kIdleHoldLength : kHoldLength)), due_);
-  due_ = std::max(due_, Clock::now());
+  sleepUntil(pacing_.holdEnd(idle), pacing_.due());
+  pacing_.caughtUp();
 }
 
-void SdlHost::sleepUntil(Clock::time_point until, Clock::time_point inputFrom) {
+void SdlHost::sleepUntil(TimePoint until, TimePoint inputFrom) {
   // The frame does not change while the program sleeps: when it is due
   // before the sleep ends it is drawn now, rather than waking for it.
-  drawIfDue(Clock::now(), until);
+  drawIfDue(pacing_.now(), until);
   for (;;) {
     throwIfStopped();
-    const Clock::time_point now = Clock::now();
+    const TimePoint now = pacing_.now();
     if (now >= until) return;
-    Clock::time_point next = until;
-    if (hasPresented_ && !presentedChecked_) next = std::min(next, drawFrom(now));
-    // SDL waits in whole milliseconds: up to one more, never one less, so
-    // that a wait ends in one wake-up (the pauses after it make up for it).
-    const auto timeout = std::max<int64_t>(std::chrono::ceil<milliseconds>(next - now).count(), 1);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout)) != 0) {
+    if (SDL_WaitEventTimeout(&event, pacing_.eventTimeoutMs(now, until)) != 0) {
       bool input = handle(event);
       input = pollEvents() || input;
       throwIfStopped();
-      if (input && Clock::now() >= inputFrom) return;
+      if (input && pacing_.now() >= inputFrom) return;
     } else {
-      lastPump_ = Clock::now();
+      pacing_.pumped(pacing_.now());
     }
-    const Clock::time_point woke = Clock::now();
+    const TimePoint woke = pacing_.now();
     drawIfDue(woke, woke);
   }
 }
 
-bool SdlHost::active(Clock::time_point now) const {
-  return now - lastInput_ < kActiveFor;
-}
-
-void SdlHost::drawIfDue(Clock::time_point now, Clock::time_point by) {
-  if (!hasPresented_ || presentedChecked_ || by < drawFrom(now)) return;
-  presentedChecked_ = true;
-  if (view_->draw(presented_)) lastDraw_ = now;
-}
-
-SdlHost::Clock::time_point SdlHost::drawFrom(Clock::time_point now) const {
-  const milliseconds interval = active(now) ? kDrawInterval : kWatchedInterval;
-  return std::max(lastDraw_ + interval, lastHold_ + kHoldShowsFor);
+void SdlHost::drawIfDue(TimePoint now, TimePoint by) {
+  if (!pacing_.takeFrame(now, by)) return;
+  if (view_->draw(presented_)) pacing_.drew(now);
 }
 
 bool SdlHost::pollEvents() {
   bool input = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) input = handle(event) || input;
-  lastPump_ = Clock::now();
+  pacing_.pumped(pacing_.now());
   return input;
 }
 
 void SdlHost::throwIfStopped() const {
-  if (closed_ || (options_.stop != nullptr && *options_.stop != 0)) throw HostShutdown{};
+  if (closed_ || WindowLost() || (options_.stop != nullptr && *options_.stop != 0))
+    throw HostShutdown{};
 }
 
 bool SdlHost::handle(const SDL_Event& event) {
@@ -394,15 +317,7 @@ bool SdlHost::handle(const SDL_Event& event) {
       closed_ = true;
       break;
     case SDL_TEXTINPUT:
-      // Printable ASCII only; the bytes of other characters are dropped.
-      for (const char* c = event.text.text; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte >= 32 && byte <= 126 && keys_.size() < kMaxQueuedKeys) {
-          KeyEvent key;
-          key.character = static_cast<char>(byte);
-          keys_.push_back(key);
-        }
-      }
+      keys_.pushText(event.text.text);
       break;
     case SDL_KEYDOWN:
       handleKey(event.key);
@@ -411,19 +326,7 @@ bool SdlHost::handle(const SDL_Event& event) {
       if (options_.seamless) {
         updateCursor();
       } else if (captured_) {
-        // One mickey a pixel of motion, moved by the ratio in force:
-        // mickeys * 8 / ratio positions, the rest kept for the next motion.
-        leftoverX_ += int64_t{event.motion.xrel} * 8;
-        leftoverY_ += int64_t{event.motion.yrel} * 8;
-        const int64_t dx = leftoverX_ / ratioX_, dy = leftoverY_ / ratioY_;
-        leftoverX_ -= dx * ratioX_;
-        leftoverY_ -= dy * ratioY_;
-        const int64_t x = int64_t{pointerX_} + dx, y = int64_t{pointerY_} + dy;
-        // At an edge the motion beyond it is lost, as with the driver.
-        if (x < 0 || x >= kDriverWidth) leftoverX_ = 0;
-        if (y < 0 || y >= kDriverHeight) leftoverY_ = 0;
-        pointerX_ = static_cast<int>(std::clamp<int64_t>(x, 0, kDriverWidth - 1));
-        pointerY_ = static_cast<int>(std::clamp<int64_t>(y, 0, kDriverHeight - 1));
+        mouse_.move(event.motion.xrel, event.motion.yrel);
       }
       break;
     case SDL_MOUSEBUTTONDOWN: {
@@ -432,21 +335,15 @@ bool SdlHost::handle(const SDL_Event& event) {
       if (!options_.seamless && !captured_) {
         // The first click takes the mouse; the program does not see it.
         setCaptured(true);
-        swallowed_ |= bit;
+        mouse_.swallow(bit);
         break;
       }
-      if ((swallowed_ & bit) == 0) {
-        buttonsDown_ |= bit;
-        pressedSinceRead_ |= bit;
-      }
+      mouse_.press(bit);
       break;
     }
-    case SDL_MOUSEBUTTONUP: {
-      const int bit = ButtonBit(event.button.button);
-      swallowed_ &= ~bit;
-      buttonsDown_ &= ~bit;
+    case SDL_MOUSEBUTTONUP:
+      mouse_.release(ButtonBit(event.button.button));
       break;
-    }
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -457,7 +354,7 @@ bool SdlHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MAXIMIZED:
           view_->invalidate();
           view_->draw(view_->hasShown() ? presented_ : Frame{});
-          lastDraw_ = Clock::now();
+          pacing_.drew(pacing_.now());
           updateCursor();
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -481,7 +378,7 @@ bool SdlHost::handle(const SDL_Event& event) {
       break;
   }
   const bool input = IsInputEvent(event.type);
-  if (input) lastInput_ = Clock::now();
+  if (input) pacing_.input(pacing_.now());
   return input;
 }
 
@@ -510,17 +407,15 @@ void SdlHost::handleKey(const SDL_KeyboardEvent& key) {
     return;
   }
 
-  std::optional<KeyEvent> event;
   if (enter) {
-    event = Special(KeyEvent::Kind::Enter);
+    keys_.pushSpecial(KeyEvent::Kind::Enter);
   } else if (sym == SDLK_BACKSPACE) {
-    event = Special(KeyEvent::Kind::Backspace);
+    keys_.pushSpecial(KeyEvent::Kind::Backspace);
   } else if (sym == SDLK_ESCAPE) {
-    event = Special(KeyEvent::Kind::Escape);
+    keys_.pushSpecial(KeyEvent::Kind::Escape);
   } else if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    event = Special(KeyEvent::Kind::Function, static_cast<int>(sym - SDLK_F1) + 1);
+    keys_.pushSpecial(KeyEvent::Kind::Function, static_cast<int>(sym - SDLK_F1) + 1);
   }
-  if (event && keys_.size() < kMaxQueuedKeys) keys_.push_back(*event);
 }
 
 void SdlHost::setCaptured(bool captured) {
@@ -528,11 +423,10 @@ void SdlHost::setCaptured(bool captured) {
   if (captured && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;
   if (!captured) {
     SDL_SetRelativeMouseMode(SDL_FALSE);
-    buttonsDown_ = 0;  // the program sees the buttons let go
-    swallowed_ = 0;
+    mouse_.releaseAll();  // the program sees the buttons let go
   }
   captured_ = captured;
-  leftoverX_ = leftoverY_ = 0;
+  mouse_.dropLeftover();
   updateTitle();
 }
 
@@ -566,11 +460,7 @@ void SdlHost::updateKeyboardGrab() {
 }
 
 void SdlHost::updateTitle() {
-  std::string title = "Velmora";
-  if (const char* name = DisplayName(display_)) title += std::string(" - ") + name;
-  if (!options_.seamless) {
-    title += captured_ ? " - Ctrl+Alt releases the mouse" : " - click to capture the mouse";
-  }
+  std::string title = WindowTitle(display_, options_.seamless, captured_);
   if (title == title_) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());
@@ -583,11 +473,7 @@ void SdlHost::updateCursor() {
     // desktop's pointer shows where the mouse is.
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
-    const WindowSize size = view_->size();
-    const PictureRect p = FitPicture(size.drawableWidth, size.drawableHeight);
-    const int64_t px = int64_t{x} * size.drawableWidth / std::max(size.width, 1);
-    const int64_t py = int64_t{y} * size.drawableHeight / std::max(size.height, 1);
-    show = !(px >= p.x && px < p.x + p.width && py >= p.y && py < p.y + p.height);
+    show = !PointerOverPicture(view_->size(), x, y);
   }
   if (show != cursorShown_) {
     cursorShown_ = show;

@@ -10,13 +10,15 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "host_support/host_pacing.h"
+#include "host_support/key_queue.h"
 #include "host_support/picture_scale.h"
+#include "host_support/relative_mouse.h"
 #include "host_support/window_geometry.h"
 #include "platform/host.h"
 
@@ -78,7 +80,7 @@ class SdlHost : public Host {
   const SdlSpeaker* speaker() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
+  using TimePoint = HostPacing::TimePoint;
 
   void throwIfStopped() const;
   // Takes every waiting event; true when one of them was user input.
@@ -88,15 +90,9 @@ class SdlHost : public Host {
   void handleKey(const SDL_KeyboardEvent& key);
   // Sleeps until `until`, taking events as they come and drawing a changed
   // frame when one is due; returns at the first input after `inputFrom`.
-  void sleepUntil(Clock::time_point until, Clock::time_point inputFrom);
+  void sleepUntil(TimePoint until, TimePoint inputFrom);
   // Draws the presented frame if it changed and a draw is due by `by`.
-  void drawIfDue(Clock::time_point now, Clock::time_point by);
-  // Whether the user gave input lately.
-  bool active(Clock::time_point now) const;
-  // When waits may next draw a changed frame.
-  Clock::time_point drawFrom(Clock::time_point now) const;
-  // Adds a pause of the program to the time it has to reach.
-  void owe(std::chrono::microseconds duration);
+  void drawIfDue(TimePoint now, TimePoint by);
 
   void setCaptured(bool captured);
   void toggleFullscreen();
@@ -119,31 +115,19 @@ class SdlHost : public Host {
   std::string title_;
   int display_ = 0;  // 0 none yet (the title screen), 1..3 the display shown
 
-  // The pointer. Captured mode: the driver position moved by relative
-  // motion, with what is left over of the mickeys (times 8) on each axis.
+  // The pointer: captured, moved by relative motion; the buttons as the
+  // program reads them.
   bool captured_ = false;
-  int pointerX_ = 320, pointerY_ = 100;
-  int64_t leftoverX_ = 0, leftoverY_ = 0;
-  int ratioX_ = 8, ratioY_ = 16;
-  int buttonsDown_ = 0;       // captured: buttons held (1 left, 2 right)
-  int swallowed_ = 0;         // buttons whose press captured the mouse, until released
-  int pressedSinceRead_ = 0;  // for the driver, which shows a quick click once
+  RelativeMouse mouse_;
   bool cursorShown_ = true;
 
-  std::deque<KeyEvent> keys_;
+  KeyQueue keys_;
 
   // The frame as presented (its pixels are the live screen).
   Frame presented_;
-  bool hasPresented_ = false;
-  bool presentedChecked_ = false;  // presented_ compared or drawn since it came
 
-  // Time. The program's pauses add up in due_; the host sleeps when it is
-  // well ahead of the clock, so short pauses cost no wake-up each.
-  Clock::time_point due_;
-  Clock::time_point lastDraw_{};
-  Clock::time_point lastHold_{};
-  Clock::time_point lastPump_{};
-  Clock::time_point lastInput_{};
+  // Time: the program's pauses, the frames' and the holds' pace.
+  HostPacing pacing_;
 };
 
 }  // namespace velmora

@@ -3,21 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
 namespace velmora {
 namespace {
-
-constexpr int kMaxFramePixels = 640 * 200;
-// Changes are found band by band: a text row is eight pixel rows.
-constexpr int kBand = 8;
-
-bool Usable(const Frame& f) {
-  return f.pixels != nullptr && f.width > 0 && f.height > 0 &&
-         int64_t{f.width} * f.height <= kMaxFramePixels;
-}
 
 SDL_Rect ToSdl(const PixelRect& r, int dx, int dy) {
   return {r.x + dx, r.y + dy, r.width, r.height};
@@ -26,7 +16,7 @@ SDL_Rect ToSdl(const PixelRect& r, int dx, int dy) {
 }  // namespace
 
 SdlView::SdlView(SDL_Window* window, ScaleMode mode, bool useRenderer)
-    : window_(window), mode_(mode), shownPixels_(kMaxFramePixels) {
+    : window_(window), mode_(mode) {
   if (useRenderer) {
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -60,78 +50,8 @@ WindowSize SdlView::size() const {
   return size;
 }
 
-Frame SdlView::shown() const {
-  Frame f = shownFrame_;
-  f.pixels = hasShown_ ? shownPixels_.data() : nullptr;
-  return f;
-}
-
-void SdlView::findChanges(const Frame& f) {
-  changes_.clear();
-  if (whole_ || !hasShown_ || f.width != shownFrame_.width || f.height != shownFrame_.height ||
-      f.paletteSize != shownFrame_.paletteSize || f.palette != shownFrame_.palette ||
-      f.width % kBand != 0) {
-    changes_.push_back({0, 0, f.width, f.height});
-    return;
-  }
-  // Blocks of eight pixels by a band of eight rows (a text cell), compared
-  // eight bytes at a time; runs of changed blocks in a band become one box.
-  const auto w = static_cast<std::size_t>(f.width);
-  const int blocks = f.width / kBand;
-  for (int band = 0; band < f.height; band += kBand) {
-    const int end = std::min(band + kBand, f.height);
-    uint64_t changed[640 / kBand / 64 + 1] = {};
-    int top = -1, bottom = -1;
-    for (int y = band; y < end; ++y) {
-      const uint8_t* now = f.pixels + y * w;
-      const uint8_t* was = shownPixels_.data() + y * w;
-      if (std::memcmp(now, was, w) == 0) continue;
-      if (top < 0) top = y;
-      bottom = y;
-      for (int block = 0; block < blocks; ++block) {
-        uint64_t a = 0, b = 0;
-        std::memcpy(&a, now + block * kBand, sizeof a);
-        std::memcpy(&b, was + block * kBand, sizeof b);
-        if (a != b) changed[block / 64] |= uint64_t{1} << (block % 64);
-      }
-    }
-    if (top < 0) continue;
-    for (int block = 0; block < blocks;) {
-      if ((changed[block / 64] >> (block % 64) & 1) == 0) {
-        ++block;
-        continue;
-      }
-      const int first = block;
-      while (block < blocks && (changed[block / 64] >> (block % 64) & 1) != 0) ++block;
-      const PixelRect box{first * kBand, top, (block - first) * kBand, bottom - top + 1};
-      // A box right under one of the band above with the same columns (a
-      // column of text cells) makes that one taller: fewer, larger updates.
-      auto above = std::find_if(changes_.begin(), changes_.end(), [&box, band](const PixelRect& r) {
-        return r.x == box.x && r.width == box.width && r.y + r.height == band && box.y == band;
-      });
-      if (above != changes_.end()) {
-        above->height += box.height;
-      } else {
-        changes_.push_back(box);
-      }
-    }
-  }
-}
-
-void SdlView::keep(const Frame& f) {
-  for (const PixelRect& r : changes_) {
-    for (int y = r.y; y < r.y + r.height; ++y) {
-      const std::size_t at = static_cast<std::size_t>(y) * f.width + r.x;
-      std::memcpy(shownPixels_.data() + at, f.pixels + at, static_cast<std::size_t>(r.width));
-    }
-  }
-  shownFrame_ = f;
-  shownFrame_.pixels = nullptr;
-  hasShown_ = true;
-}
-
 bool SdlView::draw(const Frame& frame) {
-  if (!Usable(frame)) {
+  if (!ShownFrame::Fits(frame)) {
     if (!whole_) return false;
     // Nothing to show yet: a black window.
     if (renderer_ != nullptr) {
@@ -145,14 +65,13 @@ bool SdlView::draw(const Frame& frame) {
     whole_ = false;
     return true;
   }
-  findChanges(frame);
-  if (changes_.empty()) return false;
+  if (shown_.findChanges(frame, whole_).empty()) return false;
   if (renderer_ != nullptr) {
     drawToRenderer(frame);
   } else {
     drawToSurface(frame);
   }
-  keep(frame);
+  shown_.keep(frame);
   return true;
 }
 
@@ -168,7 +87,7 @@ void SdlView::drawToSurface(const Frame& frame) {
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   updates_.clear();
-  for (const PixelRect& changed : changes_) {
+  for (const PixelRect& changed : shown_.changes()) {
     PixelRect area;
     if (direct) {
       // Straight into the window's pixels.
@@ -206,14 +125,14 @@ void SdlView::drawToRenderer(const Frame& frame) {
                                  p.width, p.height);
     textureWidth_ = texture_ != nullptr ? p.width : 0;
     textureHeight_ = texture_ != nullptr ? p.height : 0;
-    changes_.assign(1, {0, 0, frame.width, frame.height});
+    shown_.changeAll(frame);
   }
   if (texture_ == nullptr) return;
   // The texture is shown pixel for pixel: the scaler has done the scaling.
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   scaler_.configure(frame.width, frame.height, p.width, p.height, mode_);
   scaled_.resize(static_cast<std::size_t>(p.width) * p.height);
-  for (const PixelRect& changed : changes_) {
+  for (const PixelRect& changed : shown_.changes()) {
     const PixelRect area = scaler_.scale(frame, changed, scaled_.data(), p.width);
     if (area.empty()) continue;
     const SDL_Rect rect = ToSdl(area, 0, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_support/picture_scale.h"
+#include "host_support/shown_frame.h"
 #include "host_support/window_geometry.h"
 #include "platform/frame.h"
 
@@ -37,20 +38,15 @@ class SdlView {
   bool draw(const Frame& frame);
 
   // The frame on the window now (its own copy of the pixels).
-  Frame shown() const;
-  bool hasShown() const { return hasShown_; }
+  Frame shown() const { return shown_.shown(); }
+  bool hasShown() const { return shown_.hasShown(); }
   // The window's size in points and pixels, for the pointer's mapping.
   WindowSize size() const;
   bool usesRenderer() const { return renderer_ != nullptr; }
 
  private:
-  // The pixels that differ from the shown frame, as one box for each band
-  // of eight rows that has any (a text row: what changes is mostly text),
-  // or the whole frame when it must all be drawn; none when nothing changed.
-  void findChanges(const Frame& frame);
   void drawToSurface(const Frame& frame);
   void drawToRenderer(const Frame& frame);
-  void keep(const Frame& frame);
 
   SDL_Window* window_;
   ScaleMode mode_;
@@ -60,11 +56,8 @@ class SdlView {
   AspectScaler scaler_;
   std::vector<uint32_t> scaled_;  // the picture, when it cannot go straight to the window
   bool whole_ = true;
-  std::vector<PixelRect> changes_;
+  ShownFrame shown_;  // what is drawn, and what a new frame changes of it
   std::vector<SDL_Rect> updates_;
-  bool hasShown_ = false;
-  std::vector<uint8_t> shownPixels_;
-  Frame shownFrame_;  // size and palette of the frame shown
 };
 
 }  // namespace velmora

@@ -59,7 +59,7 @@ TEST(CopyMove, TakeDragAndDrop) {
     const OpRecord drop = run.p().log.record(run.p().log.recordCount());
     EXPECT_EQ(drop.p3, c.dropX);
     EXPECT_EQ(drop.p4, c.dropY);
-    EXPECT_EQ(run.p().SelectState, 3);
+    EXPECT_EQ(static_cast<int>(run.p().SelectState), 3);
   }
 }
 
@@ -86,7 +86,7 @@ TEST(CopyMove, RightPressBeforeAnyTakeDragsTheScreenUnderTheMenu) {
   EXPECT_EQ(run.p().MainBlock.widthPixels(), 98);
   EXPECT_EQ(run.p().MainBlock.heightPixels(), 114);
   EXPECT_EQ(KindsFrom(run.p(), 2), "12");
-  EXPECT_EQ(run.p().SelectState, 0);
+  EXPECT_EQ(static_cast<int>(run.p().SelectState), 0);
 }
 
 // A right press short enough for the drag's first read to find it released.
@@ -132,7 +132,7 @@ TEST(CopyMove, BlockTooLargeForTheBufferDragsWhatItHeld) {
         RunScript(StartIn(display, kMoving) + Click("left", 315, 196) + TapRight(4, 8) + Settle(),
                   WithRecords(kScene));
     Program& p = run.p();
-    EXPECT_EQ(p.SelectState, 3) << display;
+    EXPECT_EQ(static_cast<int>(p.SelectState), 3) << display;
     EXPECT_EQ(KindsFrom(p, kFirstToolRecord), "10 11 12") << display;
     // Still the area that was under the menu.
     EXPECT_EQ(p.MainBlock.heightPixels(), 114) << display;

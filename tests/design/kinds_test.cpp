@@ -12,6 +12,7 @@
 
 #include "design/records.h"
 #include "tests/support/run_program.h"
+#include "tests/support/screens.h"
 
 namespace velmora {
 namespace {
@@ -108,6 +109,153 @@ TEST(KindRows, KindsNoToolWritesDrawNothing) {
     EXPECT_EQ(row.kind, 0) << kind;
     EXPECT_FALSE(row.drawnWhileLoading) << kind;
     EXPECT_FALSE(row.drawnByZoom) << kind;
+  }
+}
+
+// --- what each field is to the drawing --------------------------------------
+
+// A scene for the drawings to change: an uneven grid of colour 2 (lines no
+// more than 6 columns and 4 rows apart, so that a seed moved by 9 is in another
+// cell) and boxes of the other colours.
+void DrawScene(Screen& s) {
+  const int columnGaps[] = {3, 5, 4, 6, 2, 5, 3, 6, 4};
+  const int rowGaps[] = {3, 4, 2, 4, 3, 1, 4};
+  for (int x = 0, i = 0; x <= 319; x += columnGaps[i++ % 9]) s.DrawWholeLine(x, 0, x, 199, 2);
+  for (int y = 0, i = 0; y <= 199; y += rowGaps[i++ % 7]) s.DrawWholeLine(0, y, 319, y, 2);
+  for (int k = 0; k < 12; ++k) {
+    const int x = (k * 53) % 290, y = (k * 37) % 180;
+    s.FillBox(x, y, x + 9 + k, y + 6 + k % 5, 1 + k % 2 * 2);
+  }
+}
+
+// Everything a drawing leaves or shows: the screen at every pause and tone
+// and at the end, and what the two block buffers hold.
+class Observation : public Pacing {
+ public:
+  explicit Observation(Screen& screen) : screen_(screen) {}
+  void Pause(int x, int y) override { seen_.push_back({x, y, support::Pixels(screen_)}); }
+  void Tone(double frequencyHz, double ticks) override {
+    seen_.push_back(
+        {static_cast<int>(frequencyHz), static_cast<int>(ticks * 10), support::Pixels(screen_)});
+  }
+  void End(Block& mainBlock, Block& secondBlock) {
+    seen_.push_back({0, 0, support::Pixels(screen_)});
+    for (Block* block : {&mainBlock, &secondBlock}) {
+      auto blank = support::ProgramScreen(1);
+      blank->PutBlock(0, 0, *block, PutAction::Overwrite);
+      seen_.push_back({block->widthPixels(), block->heightPixels(), support::Pixels(*blank)});
+    }
+  }
+  friend bool operator==(const Observation& a, const Observation& b) { return a.seen_ == b.seen_; }
+
+ private:
+  struct Seen {
+    int a, b;
+    std::vector<int> pixels;
+    friend bool operator==(const Seen&, const Seen&) = default;
+  };
+  Screen& screen_;
+  std::vector<Seen> seen_;
+};
+
+Observation Draw(const OpRecord& record) {
+  auto screen = support::ProgramScreen(1);
+  DrawScene(*screen);
+  auto mainBlock = std::make_unique<Block>(Block::kMaxWords);
+  auto secondBlock = std::make_unique<Block>(Block::kMaxWords);
+  screen->GetBlock(20, 20, 60, 50, *mainBlock);
+  screen->GetBlock(200, 100, 240, 130, *secondBlock);
+  Observation seen(*screen);
+  ReplayDraw(DrawTarget{*screen, *mainBlock, *secondBlock, 8, &seen}, record);
+  seen.End(*mainBlock, *secondBlock);
+  return seen;
+}
+
+// A record of the row's kind whose fields are what the row says they are,
+// the first point at (100, 60), the second at (160, 120).
+OpRecord Typical(const KindRow& row) {
+  OpRecord r;
+  r.kind = row.kind;
+  int16_t OpRecord::*const fields[] = {&OpRecord::p1, &OpRecord::p2, &OpRecord::p3,
+                                       &OpRecord::p4, &OpRecord::p5, &OpRecord::p6};
+  int xs = 0, ys = 0;
+  for (size_t i = 0; i < 6; ++i) {
+    int16_t value = 7;
+    switch (row.fields[i]) {
+      case FieldRole::X:
+        value = xs++ == 0 ? 100 : 160;
+        break;
+      case FieldRole::Y:
+        value = ys++ == 0 ? 60 : 120;
+        break;
+      case FieldRole::Colour:
+        value = 2;
+        break;
+      case FieldRole::PaintColour:
+        value = 3;
+        break;
+      case FieldRole::Radius:
+        value = 25;
+        break;
+      case FieldRole::AspectDy:
+        value = 2;
+        break;
+      case FieldRole::AspectDx:
+      case FieldRole::Petals:
+        value = 3;
+        break;
+      case FieldRole::Unread:
+        break;
+    }
+    r.*fields[i] = value;
+  }
+  r.text = row.text == TextRole::Printed ? "HI" : row.text == TextRole::Tile ? "\xCD" : "A";
+  return r;
+}
+
+// Another value of the same role: a point moved by 9 (a text cell on), the other
+// colour, another radius, aspect or petal count.
+int16_t Changed(FieldRole role, int16_t value) {
+  switch (role) {
+    case FieldRole::X:
+    case FieldRole::Y:
+      return static_cast<int16_t>(value + 9);
+    case FieldRole::Colour:
+    case FieldRole::PaintColour:
+    case FieldRole::AspectDx:
+      return 1;
+    case FieldRole::Radius:
+      return static_cast<int16_t>(value + 6);
+    case FieldRole::AspectDy:
+    case FieldRole::Petals:
+      return 5;
+    case FieldRole::Unread:
+      return 901;
+  }
+  return value;
+}
+
+// A field (or the text) the row calls unread can take any value and the
+// drawing is the same; one it gives a role changes the drawing when it
+// changes. So the linter, which checks only the fields with a role, checks
+// every field a drawing reads.
+TEST(KindRows, FieldRolesSayWhatTheDrawingReads) {
+  int16_t OpRecord::*const fields[] = {&OpRecord::p1, &OpRecord::p2, &OpRecord::p3,
+                                       &OpRecord::p4, &OpRecord::p5, &OpRecord::p6};
+  for (const KindRow& row : KindRows()) {
+    SCOPED_TRACE(row.name);
+    const OpRecord typical = Typical(row);
+    const Observation seen = Draw(typical);
+    for (size_t i = 0; i < 6; ++i) {
+      OpRecord changed = typical;
+      changed.*fields[i] = Changed(row.fields[i], typical.*fields[i]);
+      EXPECT_EQ(Draw(changed) == seen, row.fields[i] == FieldRole::Unread) << "p" << i + 1;
+    }
+    OpRecord changed = typical;
+    changed.text = row.text == TextRole::Printed ? "HO"
+                   : row.text == TextRole::Tile  ? "\xDD"
+                                                 : "ZZ";
+    EXPECT_EQ(Draw(changed) == seen, row.text == TextRole::Unread) << "text";
   }
 }
 

@@ -271,6 +271,21 @@ TEST(MovieReader, HugeInputsGiveBoundedResults) {
   EXPECT_EQ(d.problems.back().message, std::to_string(beyond) + " more problems not listed");
 }
 
+TEST(MovieReader, EachRecordKnowsItsLineEvenPastTheListedProblems) {
+  const struct {
+    int badLinesBefore;  // lines with a problem before the record
+    int line;
+  } cases[] = {{0, 1}, {3, 4}, {999, 1000}, {1000, 1001}, {1500, 1501}, {5000, 5001}};
+  for (const auto& c : cases) {
+    std::string bytes;
+    for (int i = 0; i < c.badLinesBefore; ++i) bytes += "x\r\n";
+    bytes += "1,2,3,4,1,0,\"\",1\r\n";
+    const MovieReadResult result = ReadMovieBytes(bytes);
+    ASSERT_EQ(result.records.size(), 1u) << c.badLinesBefore;
+    EXPECT_EQ(result.recordLines, std::vector<int>{c.line}) << c.badLinesBefore;
+  }
+}
+
 TEST(MovieReader, AFailedReadAddsNothing) {
   const std::string good = "1,2,3,4,5,6,\"t\",7\r\n";
   GeneratedSource source(good.size() * 10, [&](size_t i) { return good[i % good.size()]; });

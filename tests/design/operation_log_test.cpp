@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "design/records.h"
 
 namespace velmora {
@@ -73,13 +75,13 @@ TEST(OperationLog, DropLastLeavesSlotsAndAPartialOverwrite) {
   EXPECT_EQ(log.record(5).p1, 5);
 }
 
-TEST(OperationLog, DropLastStaysWithinZeroAnd2000) {
+TEST(OperationLog, DropLastStaysWithinZeroAndTheHighestCount) {
   struct Case {
     int count, n, expected;
   };
   for (const Case& c :
-       {Case{10, 3, 7}, Case{10, 0, 10}, Case{10, -3, 13}, Case{10, 11, 0}, Case{0, 1, 0},
-        Case{10, 32767, 0}, Case{10, -32768, 2000}, Case{1999, -5, 2000}}) {
+       {Case{10, 3, 7}, Case{10, 0, 10}, Case{10, -3, 10}, Case{10, 11, 0}, Case{0, 1, 0},
+        Case{10, 32767, 0}, Case{10, -32768, 10}, Case{1999, -5, 1999}, Case{2001, 0, 2000}}) {
     OperationLog log;
     for (int i = 0; i < c.count; ++i) log.Append(Line(0, 0, 0, 0));
     log.DropLast(c.n);
@@ -101,6 +103,38 @@ TEST(OperationLog, ClearLogZeroesKindsOfUsedSlotsOnly) {
   log.DropLast(-12);  // an undo of -12 brings back only what lay above
   EXPECT_EQ(log.kind(11), 1);
   EXPECT_EQ(log.kind(5), 0);
+}
+
+TEST(OperationLog, ANegativeUndoBringsBackOnlyWhatWasDropped) {
+  const struct {
+    const char* what;
+    int appended;
+    std::vector<int> steps;  // > 0 drops, < 0 brings back, 0 appends one
+    int count;
+  } cases[] = {
+      {"all of an undo back", 10, {5, -5000}, 10},
+      {"part of an undo back", 10, {5, -2}, 7},
+      {"back over a new record", 10, {3, 0, -10}, 10},
+      {"nothing dropped", 10, {-5}, 10},
+      {"an empty log", 0, {-5000}, 0},
+      {"after a clear", 10, {9999, -1}, 0},
+      {"a full log", 2000, {-5}, 2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OperationLog log;
+    for (int i = 1; i <= c.appended; ++i) log.Append(Line(i, 0, 0, 0));
+    for (const int step : c.steps) {
+      if (step == 0) {
+        log.Append(Line(99, 0, 0, 0));
+      } else if (step == 9999) {
+        log.ClearLog();
+      } else {
+        log.DropLast(step);
+      }
+    }
+    EXPECT_EQ(log.recordCount(), c.count);
+  }
 }
 
 }  // namespace

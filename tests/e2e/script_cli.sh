@@ -41,7 +41,11 @@ check "an option that is not one" 2 "$(printf 'usage: velmora-script [--no-mouse
 printf 'wait 1\n\033]0;owned\007\n' > escape.vs
 check "a script's bytes are shown safely" 2 'escape.vs:2: unknown command "\x1b]0;owned\x07"' escape.vs
 
-check "a file that is not there" 2 "velmora-script: cannot read nothing.vs" nothing.vs
+check "a file that is not there" 2 "velmora-script: cannot read nothing.vs: No such file or directory" nothing.vs
+check "an endless input is refused" 2 "velmora-script: cannot read /dev/zero: larger than 8 MB" /dev/zero
+check "an endless session is refused" 2 "velmora-script: cannot read /dev/zero: larger than 8 MB" --replay /dev/zero
+mkdir folder.vs
+check "a directory" 2 "velmora-script: cannot read folder.vs: Is a directory" folder.vs
 
 printf 'not a session\n' > bad.rec
 check "a replay that is not a recording" 2 "bad.rec:1: not a recorded session" --replay bad.rec

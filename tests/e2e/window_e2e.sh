@@ -226,6 +226,32 @@ case $CASE in
     click_at 300 300 1
     kill -TERM "$VELMORA_PID"; wait "$VELMORA_PID"; VELMORA_PID=""
     [ "$(records)" = 1 ] || fail "SIGTERM kept $(records) records"
+    # SIGHUP (the terminal closed) keeps it too, in a file of its own: the
+    # design before it stays.
+    start_velmora --seamless
+    choose_display
+    click_at 300 300 1
+    click_at 700 500 3
+    kill -HUP "$VELMORA_PID"; wait "$VELMORA_PID" || VELMORA_STATUS=$?; VELMORA_PID=""
+    [ "$(records)" = 2 ] || fail "SIGHUP kept $(records) records"
+    [ "$(ls state/velmora/design-*.ANH | wc -l)" = 2 ] || fail "the SIGTERM design was not kept"
+    ;;
+
+  window_destroyed)
+    # The window destroyed from outside (as a window manager kills it):
+    # the design is kept, the status is 0 and no X error is printed.
+    start_xvfb
+    start_velmora --seamless
+    choose_display
+    click_at 300 300 1
+    click_at 700 500 3
+    xdotool windowclose "$WINDOW"
+    for _ in $(seq 50); do kill -0 "$VELMORA_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$VELMORA_PID" 2>/dev/null && fail "velmora did not end when its window was destroyed"
+    wait "$VELMORA_PID"; VELMORA_STATUS=$?; VELMORA_PID=""
+    [ "$VELMORA_STATUS" = 0 ] || fail "exit status $VELMORA_STATUS"
+    [ "$(records)" = 2 ] || fail "kept $(records) records"
+    grep -q "X Error" err.txt && fail "an X error was printed"
     ;;
 
   quit_keeps_design)
@@ -264,6 +290,16 @@ case $CASE in
     [[ "$out" == "velmora: cannot open a window: no X display at $DISPLAY"* ]] || fail "said: $out"
     [ "$(echo "$out" | wc -l)" = 1 ] || fail "more than one line: $out"
     timeout 10 "$VELMORA" --help | grep -q "^Usage: velmora" || fail "--help"
+    # A start that fails leaves an earlier recording as it was, through a
+    # link too, and makes no new file.
+    echo "an earlier session" >old.rec
+    ln -s old.rec link.rec
+    for target in old.rec link.rec; do
+      env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$VELMORA" --record "$target" 2>/dev/null
+      [ "$(cat old.rec)" = "an earlier session" ] || fail "--record $target emptied the old recording"
+    done
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$VELMORA" --record new.rec 2>/dev/null
+    [ -e new.rec ] && fail "a failed start made new.rec"
     ;;
 
   *)

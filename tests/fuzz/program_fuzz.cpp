@@ -206,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::current_path(g_directory);
   {
     CheckingHost host(std::move(input.script), input.mousePresent);
-    auto program = std::make_unique<Program>(host, EntryRows());  // too big for the stack
+    auto program = std::make_unique<Program>(host, velmora::EntryRows());  // too big for the stack
     host.attach(*program);
     program->run();
     host.check();

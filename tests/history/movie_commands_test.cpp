@@ -1,7 +1,10 @@
 #include "history/movie_commands.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <cstdio>
+#include <cstring>
 
 #include <chrono>
 #include <filesystem>
@@ -90,9 +93,10 @@ TEST_F(MovieCommands, SaveListsAsksAtRow22WritesTheFileAndRedraws) {
 }
 
 // The screens while the name is asked for, caught at the first step that
-// finds no key waiting: the listing from row 1, the prompt at row 22.
+// finds no key waiting: the listing from row 1 down in columns, the prompt
+// at row 22.
 struct AskedScreen {
-  std::string row1, row22;
+  std::string row1, row2, row3, row22;
   Entry next = Entry::LineKey;  // where the command handed the flow
 };
 
@@ -104,6 +108,8 @@ AskedScreen RunCommand(support::FakeHost& host, Program& p, void (*command)(Prog
     if (asked || p.screen.cursorRow() != kPromptRow || p.screen.cursorColumn() != 29) return;
     asked = true;
     seen.row1 = TextAt(p.screen, 1, 1, 40);
+    seen.row2 = TextAt(p.screen, 2, 1, 40);
+    seen.row3 = TextAt(p.screen, 3, 1, 40);
     seen.row22 = TextAt(p.screen, 22, 1, 28);
     host.type(typed);
     host.enter();
@@ -125,10 +131,13 @@ TEST_F(MovieCommands, PromptsAndListingOfBothCommands) {
   ExampleDesign(p);
   const AskedScreen save = RunCommand(host, p, SaveMovie, "X");
   EXPECT_EQ(save.row22, kSavePrompt);
-  EXPECT_EQ(save.row1, std::string("ROSE.ANH     a.anh") + std::string(22, ' '));
+  EXPECT_EQ(save.row1, "ROSE.ANH" + std::string(32, ' '));
+  EXPECT_EQ(save.row2, "a.anh" + std::string(35, ' '));
   const AskedScreen load = RunCommand(host, p, LoadMovie, "X");
   EXPECT_EQ(load.row22, kLoadPrompt);
-  EXPECT_EQ(load.row1.substr(0, 26), "ROSE.ANH     X.ANH        ");
+  EXPECT_EQ(load.row1, "ROSE.ANH" + std::string(32, ' '));
+  EXPECT_EQ(load.row2, "X.ANH" + std::string(35, ' '));
+  EXPECT_EQ(load.row3, "a.anh" + std::string(35, ' '));
   EXPECT_EQ(p.log.recordCount(), 6);
 
   // Nothing to list: the prompt follows on an empty screen.
@@ -141,6 +150,67 @@ TEST_F(MovieCommands, PromptsAndListingOfBothCommands) {
 // Loading behind 12 records: the count at row 1, column 22 before each
 // record, the records that loading draws drawn at once (a paint is left to
 // the redraw), then speed 1 and the redraw of everything.
+// The listing fills rows 1 to 21 in columns, never the prompt's row, and
+// counts what does not fit.
+TEST_F(MovieCommands, ListingFitsAboveThePromptAndCountsTheRest) {
+  const struct {
+    int display;
+    int files;
+    const char* longName;  // one more file, or none
+    int row;
+    int column;
+    const char* cell;  // what stands there
+  } cases[] = {
+      {1, 21, nullptr, 21, 1, "F021.ANH"},
+      {1, 22, nullptr, 1, 11, "F022.ANH"},
+      {1, 84, nullptr, 21, 31, "F084.ANH"},
+      {1, 260, nullptr, 21, 23, "+198 more"},
+      {2, 260, nullptr, 21, 67, "+114 more"},
+      {1, 3, "A-NAME-OF-THIRTY-BYTES-ABC.ANH", 1, 1, "A-NAME-OF-THIRTY-BYTES-ABC.ANH"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.display) + " " + std::to_string(c.files));
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      std::filesystem::remove(entry.path());
+    for (int i = 1; i <= c.files; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%03d.ANH", i);
+      WriteAll(name, "");
+    }
+    if (c.longName != nullptr) WriteAll(c.longName, "");
+    support::FakeHost host;
+    Program p(host, EntryRows());
+    SetUpDisplay(p, c.display);
+    std::string row22;
+    std::string cell;
+    host.onEmpty = [&] {
+      if (p.screen.cursorRow() != kPromptRow || p.screen.cursorColumn() != 29 || !row22.empty())
+        return;
+      row22 = TextAt(p.screen, 22, 1, 28);
+      cell = TextAt(p.screen, c.row, c.column, static_cast<int>(std::strlen(c.cell)));
+      host.type("NONE");
+      host.enter();
+    };
+    try {
+      LoadMovie(p);
+    } catch (const Transfer&) {
+    }
+    EXPECT_EQ(row22, kLoadPrompt);
+    EXPECT_EQ(cell, c.cell);
+  }
+}
+
+TEST_F(MovieCommands, LoadOpensTheListedFileWhateverItsCase) {
+  WriteAll("lower.anh", "0,0,60,60,3,0,\"\",5\r\n");
+  support::FakeHost host;
+  Program p(host, EntryRows());
+  SetUpDisplay(p, 1);
+  RunCommand(host, p, LoadMovie, "lower");
+  EXPECT_EQ(p.log.recordCount(), 1);
+  RunCommand(host, p, LoadMovie, "LOWER");
+  EXPECT_EQ(p.log.recordCount(), 2);
+}
+
 TEST_F(MovieCommands, LoadShowsTheCountDrawsByTheTableAndRedrawsAtSpeedOne) {
   WriteAll("LOAD.ANH",
            "0,0,60,60,3,0,\"\",5\r\n"       // filled box: drawn while loading

@@ -42,8 +42,9 @@ TEST(UndoMany, RemovesTheNumberTypedAndANegativeOneBringsThemBack) {
   EXPECT_EQ(p.log.recordCount(), 10);
   undo("25");  // more than there is: everything goes
   EXPECT_EQ(p.log.recordCount(), 0);
-  undo("-32768");  // never above 2000
-  EXPECT_EQ(p.log.recordCount(), 2000);
+  undo("-32768");  // never above the count there was: no empty records
+  EXPECT_EQ(p.log.recordCount(), 10);
+  EXPECT_EQ(p.screen.pixel(100, 20), 3);
 }
 
 TEST(UndoOne, FunctionKeyTenDropsTheLastAndRedraws) {

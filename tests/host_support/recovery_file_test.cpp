@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -56,6 +59,69 @@ TEST(RecoveryFile, WritesTheMovieMakingItsDirectory) {
   EXPECT_NE(error.find("cannot make"), std::string::npos) << error;
   EXPECT_FALSE(WriteRecoveryFile("", "x", error));
   std::filesystem::remove_all(root);
+}
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+struct KeptDir {
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("velmora-kept-" + std::to_string(getpid()));
+  std::string last = (root / "velmora" / "last.ANH").string();
+  KeptDir() { std::filesystem::remove_all(root); }
+  ~KeptDir() { std::filesystem::remove_all(root); }
+  bool keep(std::string_view movie, int second, long process, std::string* kept = nullptr) {
+    const KeepStamp stamp{std::chrono::system_clock::from_time_t(1767225600 + second), process};
+    std::string path;
+    std::string error;
+    const bool ok = KeepDesignFile(last, movie, stamp, path, error);
+    EXPECT_TRUE(ok) << error;
+    if (kept != nullptr) *kept = path;
+    return ok;
+  }
+};
+
+TEST(RecoveryFile, KeepsTheNewestTenDesignsAndLinksTheNewest) {
+  KeptDir dir;
+  for (int i = 1; i <= 12; ++i) dir.keep("design " + std::to_string(i), i, 100);
+  const std::vector<std::string> kept = KeptDesigns(dir.last);
+  ASSERT_EQ(kept.size(), static_cast<size_t>(kKeptDesigns));
+  EXPECT_EQ(Contents(kept.front()), "design 3");
+  EXPECT_EQ(Contents(kept.back()), "design 12");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.last));
+  EXPECT_EQ(Contents(dir.last), "design 12");
+  // Nothing but the designs and the link is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root / "velmora"), {}),
+            kKeptDesigns + 1);
+}
+
+TEST(RecoveryFile, TwoProgramsInTheSameSecondKeepTwoFiles) {
+  KeptDir dir;
+  std::string a;
+  std::string b;
+  std::string c;
+  dir.keep("first", 0, 100, &a);
+  dir.keep("second", 0, 200, &b);
+  dir.keep("third", 0, 100, &c);  // the same process again within the second
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(Contents(a), "first");
+  EXPECT_EQ(Contents(b), "second");
+  EXPECT_EQ(Contents(c), "third");
+  EXPECT_EQ(KeptDesigns(dir.last).size(), 3u);
+}
+
+TEST(RecoveryFile, APlainLastFileOfAnOlderVersionIsKeptToo) {
+  KeptDir dir;
+  std::filesystem::create_directories(dir.root / "velmora");
+  std::ofstream(dir.last, std::ios::binary) << "old design";
+  dir.keep("new design", 5, 100);
+  const std::vector<std::string> kept = KeptDesigns(dir.last);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(Contents(kept[0]), "old design");
+  EXPECT_EQ(Contents(dir.last), "new design");
 }
 
 }  // namespace

@@ -185,6 +185,9 @@ TEST(SessionReplay, RefusesWhatIsNotARecording) {
       {"velmora-session 1\nmouse-driver yes\n0 m 640 0 0\n0 idle\n", "3: not an event"},
       {"velmora-session 1\nmouse-driver yes\n0 k 7\n", "3: not an event"},
       {"velmora-session 1\nmouse-driver yes\n-1 idle\n", "3: not an event"},
+      // More skipped calls than a recording can hold on one line.
+      {"velmora-session 1\nmouse-driver yes\n9223372036854775807 idle\n", "3: not an event"},
+      {"velmora-session 1\nmouse-driver yes\n16777217 m 1 1 0\n", "3: not an event"},
       {"velmora-session 1\nmouse-driver yes\n0 k f11\n", "3: not an event"},
       {"velmora-session 1\nmouse-driver yes\n0 jump\n", "3: not an event"},
   };

@@ -1,12 +1,18 @@
 #include "platform/file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <thread>
+
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +134,151 @@ TEST(FileWriter, AReadOnlyDirectoryRefusesTheSave) {
   }
   EXPECT_EQ(ReadAll(path), kOld);
   EXPECT_EQ(dir.names(), std::set<std::string>{"RO.ANH"});
+}
+
+// Every system call of a write, in order, with the facts that make it
+// safe: the temporary opened new (O_EXCL), its bytes synced before the
+// rename, the directory synced after it.
+class RecordingSystem : public WriterSystem {
+ public:
+  std::vector<std::string> calls;
+  int open(const char* path, int flags, mode_t mode) override {
+    const int fd = WriterSystem::open(path, flags, mode);
+    std::string call = (flags & O_DIRECTORY) != 0 ? "open dir" : "open file";
+    if ((flags & O_CREAT) != 0 && (flags & O_EXCL) != 0) call += " new";
+    names[fd] = (flags & O_DIRECTORY) != 0 ? "dir" : "file";
+    calls.push_back(call);
+    return fd;
+  }
+  ssize_t write(int fd, const void* bytes, std::size_t size) override {
+    calls.push_back("write " + names[fd]);
+    return WriterSystem::write(fd, bytes, size);
+  }
+  int fsync(int fd) override {
+    calls.push_back("fsync " + names[fd]);
+    return WriterSystem::fsync(fd);
+  }
+  int fchmod(int fd, mode_t mode) override {
+    calls.push_back("fchmod " + names[fd]);
+    return WriterSystem::fchmod(fd, mode);
+  }
+  int close(int fd) override {
+    calls.push_back("close " + names[fd]);
+    return WriterSystem::close(fd);
+  }
+  int rename(const char* from, const char* to) override {
+    calls.push_back("rename");
+    return WriterSystem::rename(from, to);
+  }
+  int unlink(const char* path) override {
+    calls.push_back("unlink");
+    return WriterSystem::unlink(path);
+  }
+
+ private:
+  std::map<int, std::string> names;
+};
+
+TEST(FileWriter, SyncsTheNewFileBeforeTheRenameAndTheDirectoryAfter) {
+  const struct {
+    bool oldExists;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {false,
+       {"open file new", "write file", "fsync file", "close file", "rename", "open dir",
+        "fsync dir", "close dir"}},
+      {true,
+       {"open file new", "fchmod file", "write file", "fsync file", "close file", "rename",
+        "open dir", "fsync dir", "close dir"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string path = dir.file("SAVE.ANH");
+    if (c.oldExists) WriteAll(path, kOld);
+    RecordingSystem system;
+    FileWriter writer;
+    writer.system = &system;
+    ASSERT_TRUE(writer.Write(path, kNew));
+    EXPECT_EQ(system.calls, c.calls) << c.oldExists;
+    EXPECT_EQ(ReadAll(path), kNew);
+  }
+}
+
+// A link is followed and kept; the file it leads to is replaced whole.
+TEST(FileWriter, WritesWhereALinkLeadsAndKeepsTheLink) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+    const char* written;                                     // the file that gets the bytes
+  } cases[] = {
+      {"a relative link", {{"L.ANH", "real.ANH"}}, "real.ANH"},
+      {"a link into a folder", {{"L.ANH", "sub/real.ANH"}}, "sub/real.ANH"},
+      {"a chain of links", {{"L.ANH", "M.ANH"}, {"M.ANH", "real.ANH"}}, "real.ANH"},
+      {"a dangling link", {{"L.ANH", "new.ANH"}}, "new.ANH"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "sub");
+    if (std::string(c.written) != "new.ANH") WriteAll(dir.file(c.written), kOld);
+    for (const auto& [name, to] : c.links) std::filesystem::create_symlink(to, dir.file(name));
+    ASSERT_TRUE(WriteFileAtomically(dir.file("L.ANH"), kNew));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("L.ANH")));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.file("L.ANH")), c.links[0].second);
+    EXPECT_EQ(ReadAll(dir.file(c.written)), kNew);
+  }
+}
+
+// A device or a FIFO is written in place: it stays what it is.
+TEST(FileWriter, WritesADeviceOrAFifoInPlace) {
+  ASSERT_TRUE(WriteFileAtomically("/dev/null", kNew));
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+  TempDir dir;
+  const std::string fifo = dir.file("pipe.ANH");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = ReadAll(fifo); });
+  const bool written = WriteFileAtomically(fifo, kNew);
+  reader.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(received, kNew);
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(dir.names(), std::set<std::string>{"pipe.ANH"});
+}
+
+// The temporaries a killed process left: removed by the next write in the
+// directory once their process is gone and they are an hour old.
+TEST(FileWriter, RemovesTheStaleTemporariesOfProcessesThatAreGone) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string alive = std::to_string(::getppid());
+  const std::string dead = std::to_string(gone);
+  const struct {
+    std::string name;
+    int ageMinutes;
+    bool stays;
+  } cases[] = {
+      {".OUT.png." + dead + "-0badcafe.tmp", 120, false},
+      {".OUT.png." + dead + "-0badcafe.tmp.keep", 120, true},  // not a temporary's name
+      {".OUT.png." + dead + "-00000001.tmp", 10, true},        // too young
+      {".OUT.png." + alive + "-00000002.tmp", 120, true},      // its process lives
+      {"OUT.png." + dead + "-00000003.tmp", 120, true},        // no leading dot
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    WriteAll(dir.file(c.name), "x");
+    const auto when =
+        std::filesystem::file_time_type::clock::now() - std::chrono::minutes(c.ageMinutes);
+    std::filesystem::last_write_time(dir.file(c.name), when);
+  }
+  ASSERT_TRUE(WriteFileAtomically(dir.file("NEW.ANH"), kNew));
+  const std::set<std::string> names = dir.names();
+  for (const auto& c : cases) EXPECT_EQ(names.count(c.name), c.stays ? 1u : 0u) << c.name;
 }
 
 }  // namespace

@@ -145,8 +145,8 @@ TEST(Platform, ListFilesWritesMatchesOrFails) {
   EXPECT_EQ(platform.screen.cursorRow(), 1);
   for (const char* name : {"A.ANH", "b.anh", "c.txt", "D.ANH", "E.ANH"}) std::ofstream(name) << "";
   EXPECT_TRUE(platform.ListFiles("*.ANH"));
-  // Four names at 13 characters a name in 40 columns: three to a row.
-  EXPECT_EQ(platform.screen.cursorRow(), 3);
+  // Four names down the rows of one column; the cursor below them.
+  EXPECT_EQ(platform.screen.cursorRow(), 5);
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
 }

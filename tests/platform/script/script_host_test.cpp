@@ -209,7 +209,9 @@ TEST(ScriptParse, ReportsEachErrorWithScriptNameAndLine) {
       {"wait 1.5", "4: wait needs a whole number of milliseconds, 0 or more"},
       {"wait 5 6", "4: wait needs a whole number of milliseconds, 0 or more"},
       {"wait 99999999999999999999", "4: wait needs a whole number of milliseconds, 0 or more"},
-      {"wait 99999999999999", "4: wait: longer than a year"},
+      {"wait 99999999999999", "4: wait: longer than an hour (3600000 ms)"},
+      {"wait 2147483647", "4: wait: longer than an hour (3600000 ms)"},
+      {"wait 3600001", "4: wait: longer than an hour (3600000 ms)"},
       {"shot", "4: shot needs a file name"},
       {"log   ", "4: log needs a file name"},
   };

@@ -1,0 +1,181 @@
+#include "render/output_set.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace velmora::render {
+
+namespace {
+
+// The temporaries a signal handler must remove: a fixed table of names,
+// filled and cleared by the OutputSets on the main thread and read by the
+// handler, which can only make async-signal-safe calls. This is the one
+// piece of process-wide state here: a signal reaches the process, not an
+// object.
+constexpr size_t kMaxTemporaries = 16;
+constexpr size_t kMaxName = 4096;
+struct Temporaries {
+  std::array<std::array<char, kMaxName>, kMaxTemporaries> names{};
+  std::array<volatile sig_atomic_t, kMaxTemporaries> used{};
+};
+Temporaries temporaries;
+
+void Register(const std::string& name) {
+  if (name.empty() || name.size() >= kMaxName) return;
+  for (size_t i = 0; i < kMaxTemporaries; ++i) {
+    if (temporaries.used[i] != 0) continue;
+    std::memcpy(temporaries.names[i].data(), name.c_str(), name.size() + 1);
+    temporaries.used[i] = 1;
+    return;
+  }
+}
+
+void Unregister(const std::string& name) {
+  for (size_t i = 0; i < kMaxTemporaries; ++i) {
+    if (temporaries.used[i] != 0 && name == temporaries.names[i].data()) temporaries.used[i] = 0;
+  }
+}
+
+extern "C" void OnSignal(int signal) {
+  for (size_t i = 0; i < kMaxTemporaries; ++i) {
+    if (temporaries.used[i] != 0) ::unlink(temporaries.names[i].data());
+  }
+  ::_exit(128 + signal);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+OutputSet::~OutputSet() {
+  discard();
+}
+
+void OutputSet::addInput(const std::string& path) {
+  struct stat st {};
+  if (path == "-" || ::stat(path.c_str(), &st) != 0) return;
+  inputs_.push_back({st.st_dev, st.st_ino});
+}
+
+bool OutputSet::check(const std::string& path, std::string& reason) {
+  if (path.empty()) {
+    reason = "an empty name";
+    return false;
+  }
+  for (const std::string& earlier : checked_) {
+    if (earlier == path) {
+      reason = "named for two outputs";
+      return false;
+    }
+  }
+  checked_.push_back(path);
+  if (path == "-") return true;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    for (const Identity& input : inputs_) {
+      if (input.device == st.st_dev && input.inode == st.st_ino) {
+        reason = "output would replace an input";
+        return false;
+      }
+    }
+    if (S_ISDIR(st.st_mode)) {
+      reason = std::strerror(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      if (::access(path.c_str(), W_OK) == 0) return true;
+      reason = std::strerror(errno);
+      return false;
+    }
+  }
+  // A regular file or a new name: written through a temporary beside it.
+  char* real = ::realpath(path.c_str(), nullptr);
+  const std::string where = DirectoryOf(real != nullptr ? std::string(real) : path);
+  std::free(real);
+  if (::access(where.c_str(), W_OK | X_OK) == 0) return true;
+  reason = std::strerror(errno);
+  return false;
+}
+
+bool OutputSet::stage(const std::string& path, std::string_view bytes, std::string& reason) {
+  Staged staged;
+  staged.path = path;
+  if (path == "-") {
+    staged.toStandardOutput = true;
+    staged.prepared.bytes.assign(bytes);
+    staged_.push_back(std::move(staged));
+    return true;
+  }
+  errno = 0;
+  std::optional<PreparedWrite> prepared = writer.Prepare(path, bytes);
+  if (!prepared) {
+    reason = errno != 0 ? std::strerror(errno) : "write failed";
+    return false;
+  }
+  staged.prepared = std::move(*prepared);
+  Register(staged.prepared.temporary);
+  staged_.push_back(std::move(staged));
+  return true;
+}
+
+bool OutputSet::commit(std::string& failedPath, std::string& reason) {
+  bool ok = true;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (Staged& staged : staged_) {
+      if (staged.toStandardOutput != (pass == 1)) continue;
+      errno = 0;
+      bool done = false;
+      if (staged.toStandardOutput) {
+        const std::string& bytes = staged.prepared.bytes;
+        size_t at = 0;
+        while (at < bytes.size()) {
+          const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + at, bytes.size() - at);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) break;
+          at += static_cast<size_t>(n);
+        }
+        done = at == bytes.size();
+      } else {
+        done = ok && writer.Commit(staged.prepared);
+        if (!done) writer.Discard(staged.prepared);
+        Unregister(staged.prepared.temporary);
+        staged.prepared.temporary.clear();
+      }
+      if (!done && ok) {
+        ok = false;
+        failedPath = staged.path;
+        reason = errno != 0 ? std::strerror(errno) : "write failed";
+      }
+    }
+  }
+  staged_.clear();
+  return ok;
+}
+
+void OutputSet::discard() {
+  for (Staged& staged : staged_) {
+    if (staged.prepared.temporary.empty()) continue;
+    writer.Discard(staged.prepared);
+    Unregister(staged.prepared.temporary);
+  }
+  staged_.clear();
+}
+
+void RemoveTemporariesOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace velmora::render

@@ -1,0 +1,60 @@
+#pragma once
+// The files one run of velmora-render writes, all or nothing. Every output
+// is checked before the work starts (not a file the run reads, its
+// directory writable), staged to its temporary as it is made, and the
+// staged files are committed together at the end: a run that fails leaves
+// no output at all, and a signal removes the temporaries before the
+// process ends. "-" names standard output.
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_writer.h"
+
+namespace velmora::render {
+
+class OutputSet {
+ public:
+  OutputSet() = default;
+  ~OutputSet();
+  OutputSet(const OutputSet&) = delete;
+  OutputSet& operator=(const OutputSet&) = delete;
+
+  // A file the run reads ("-", standard input, is no file): never an output.
+  void addInput(const std::string& path);
+  // Whether `path` may be written: not an input (by its name, a link or a
+  // hard link), not named twice, its directory (or, for a device, itself)
+  // writable. False with the reason.
+  bool check(const std::string& path, std::string& reason);
+  // The output's bytes, written to its temporary now. False with the reason.
+  bool stage(const std::string& path, std::string_view bytes, std::string& reason);
+  // Puts every staged output in place (standard output last). False with
+  // the path and reason of the first that failed.
+  bool commit(std::string& failedPath, std::string& reason);
+  // Removes every staged temporary.
+  void discard();
+
+  FileWriter writer;
+
+ private:
+  struct Staged {
+    std::string path;
+    PreparedWrite prepared;
+    bool toStandardOutput = false;
+  };
+  struct Identity {
+    dev_t device;
+    ino_t inode;
+  };
+  std::vector<Identity> inputs_;
+  std::vector<std::string> checked_;
+  std::vector<Staged> staged_;
+};
+
+// Removes the staged temporaries of every live OutputSet and ends the
+// process with status 128 + the signal on SIGINT, SIGTERM and SIGHUP.
+void RemoveTemporariesOnSignals();
+
+}  // namespace velmora::render

@@ -1,0 +1,44 @@
+#include "render/progress_bar.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+namespace velmora::render {
+
+namespace {
+
+// Wide enough to wipe the longest bar.
+constexpr int kWipeWidth = 60;
+
+}  // namespace
+
+ProgressBar::ProgressBar(std::string what, int total, std::ostream* terminal,
+                         std::function<Clock::time_point()> now)
+    : what_(std::move(what)),
+      total_(total),
+      terminal_(terminal),
+      now_(std::move(now)),
+      start_(now_()) {}
+
+ProgressBar::~ProgressBar() {
+  if (drawn_) *terminal_ << '\r' << std::string(kWipeWidth, ' ') << '\r' << std::flush;
+}
+
+void ProgressBar::Replayed(const Frame& /*screen*/, int index, const OpRecord& /*record*/) {
+  if (terminal_ == nullptr || total_ <= 0) return;
+  const Clock::time_point now = now_();
+  if (now - start_ < kShownAfter || (drawn_ && now - last_ < kRedrawEvery && index != total_)) {
+    return;
+  }
+  last_ = now;
+  drawn_ = true;
+  const int filled = static_cast<int>(int64_t{index} * kWidth / total_);
+  char line[96];
+  std::snprintf(line, sizeof line, "\r%-10.10s [%.*s%*s] %3d%%", what_.c_str(), filled,
+                "##############################", kWidth - filled, "",
+                static_cast<int>(int64_t{index} * 100 / total_));
+  *terminal_ << line << std::flush;
+}
+
+}  // namespace velmora::render

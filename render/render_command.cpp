@@ -1,0 +1,145 @@
+#include "render/render_command.h"
+
+#include <algorithm>
+#include <string>
+
+#include "render/hash_check.h"
+#include "render/lint_report.h"
+#include "render/progress_bar.h"
+#include "render/render.h"
+#include "render/render_bench.h"
+#include "render/render_gif.h"
+#include "render/render_input.h"
+#include "render/render_outputs.h"
+#include "render/render_plan.h"
+#include "render/render_sheet.h"
+#include "render/render_status.h"
+#include "render/watcher_list.h"
+
+namespace velmora::render {
+
+namespace {
+
+// One run's renders, each with what watches it.
+class Run {
+ public:
+  Run(const Options& options, EntryTable entries, const RenderStreams& streams,
+      const RenderInput& in)
+      : options_(options),
+        entries_(entries),
+        streams_(streams),
+        in_(in),
+        plan_(PlanRenders(options)),
+        terminal_(streams.errIsTerminal ? &streams.err : nullptr) {}
+
+  // The render at speed 1: the picture, the hashes, the GIF along.
+  int first(const std::vector<RecordHash>& expected) {
+    HashWatcher hashes;
+    ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight);
+    ProgressBar progress("render", in_.recordsLoaded(), terminal_);
+    WatcherList watchers;
+    watchers.add(&progress);
+    if (plan_.hashes) watchers.add(&hashes);
+    if (plan_.gifAlong) watchers.add(&animation);
+    const RenderResult result = render(1, &watchers);
+    if (plan_.picture) {
+      WritePicture(options_.picturePath(), result.picture.frame(), options_.aspect, in_.movie);
+    }
+    if (plan_.gifAlong) writeGif(animation, result);
+    if (options_.hashes) streams_.out << FormatHashes(hashes.hashes);
+    if (!options_.check) return kStatusOk;
+    return CompareHashes({options_.input, *options_.check}, in_.recordLines, hashes.hashes,
+                         expected, streams_.out);
+  }
+
+  // The GIF's own render at its speed.
+  void gif() {
+    ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight);
+    ProgressBar progress("gif", in_.recordsLoaded(), terminal_);
+    WatcherList watchers;
+    watchers.add(&progress);
+    watchers.add(&animation);
+    writeGif(animation, render(options_.speed, &watchers));
+  }
+
+  void sheet() {
+    WriteRgbPicture(*options_.sheet, RenderSheet(entries_, in_.read.records, terminal_), in_.movie);
+  }
+
+  void bench() {
+    const int renders = *options_.bench;
+    const std::vector<double> ms =
+        TimeRenders(entries_, in_.read.records, options_.display, renders);
+    streams_.out << BenchLine(options_.input, renders, in_.recordsLoaded(), MedianAndMinimum(ms));
+  }
+
+  const RenderPlan& plan() const { return plan_; }
+
+ private:
+  RenderResult render(int16_t speed, RenderWatcher* watcher) const {
+    RenderSettings settings;
+    settings.display = options_.display;
+    settings.replaySpeed = speed;
+    settings.watcher = watcher;
+    return RenderMovie(entries_, in_.read.records, settings);
+  }
+
+  void writeGif(ReplayAnimation& animation, const RenderResult& result) const {
+    std::string bytes, error;
+    if (!animation.Finish(result.picture.frame(), result.length, bytes, error)) {
+      FailOn(*options_.gif, "cannot make the GIF: " + error);
+    }
+    WriteBytes(*options_.gif, bytes);
+  }
+
+  const Options& options_;
+  EntryTable entries_;
+  const RenderStreams& streams_;
+  const RenderInput& in_;
+  RenderPlan plan_;
+  std::ostream* terminal_;
+};
+
+}  // namespace
+
+int RunRender(const Options& options, EntryTable entries, const RenderStreams& streams) {
+  const RenderInput in = ReadRenderInput(options.input, options.lint);
+  CheckOutputs(options, in.fromPng);
+  Run run(options, entries, streams, in);
+  int status = kStatusOk;
+  if (options.lint) {
+    status = ReportLint(options.input, in, {options.display, options.strict}, streams.out);
+  }
+  std::vector<RecordHash> expected;
+  if (options.check) expected = ReadHashFile(*options.check);
+  if (run.plan().firstRender()) status = std::max(status, run.first(expected));
+  if (run.plan().gifOwn) run.gif();
+  if (options.sheet) run.sheet();
+  if (options.extract) WriteBytes(*options.extract, in.movie);
+  if (options.bench) run.bench();
+  streams.out.flush();
+  return status;
+}
+
+int RenderCommand(const std::vector<std::string_view>& args, EntryTable entries,
+                  const RenderStreams& streams) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) {
+    streams.err << "velmora-render: " << error << " (see velmora-render --help)\n";
+    return kStatusError;
+  }
+  if (options.help) {
+    streams.out << Usage();
+    return kStatusOk;
+  }
+  try {
+    return RunRender(options, entries, streams);
+  } catch (const RenderFailure& failure) {
+    streams.out.flush();
+    streams.err << "velmora-render: " << failure.message << "\n";
+    return kStatusError;
+  }
+}
+
+}  // namespace velmora::render

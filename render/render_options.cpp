@@ -1,0 +1,256 @@
+#include "render/render_options.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <filesystem>
+
+namespace velmora::render {
+
+namespace {
+
+// Where the options' help starts on their lines of the usage text.
+constexpr size_t kHelpColumn = 20;
+constexpr std::string_view kIndent = "  ";
+
+bool WholeNumber(std::string_view text, int64_t low, int64_t high, int64_t& value) {
+  if (text.empty()) return false;
+  const char* first = text.data();
+  if (*first == '+') ++first;
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(first, last, value);
+  return ec == std::errc() && end == last && value >= low && value <= high;
+}
+
+template <bool Options::*kFlag>
+bool SetFlag(std::string_view /*value*/, Options& options, std::string& /*error*/) {
+  options.*kFlag = true;
+  return true;
+}
+
+template <std::optional<std::string> Options::*kPath>
+bool SetPath(std::string_view value, Options& options, std::string& /*error*/) {
+  options.*kPath = std::string(value);
+  return true;
+}
+
+bool SetDisplay(std::string_view value, Options& options, std::string& error) {
+  int64_t n = 0;
+  if (!WholeNumber(value, 1, 3, n)) {
+    error = "bad display '" + std::string(value) + "' (1, 2 or 3)";
+    return false;
+  }
+  options.display = static_cast<int>(n);
+  return true;
+}
+
+bool SetSpeed(std::string_view value, Options& options, std::string& error) {
+  int64_t n = 0;
+  if (!WholeNumber(value, -32768, 32767, n)) {
+    error = "bad speed '" + std::string(value) + "' (a whole number from -32768 to 32767)";
+    return false;
+  }
+  options.speed = static_cast<int16_t>(n);
+  return true;
+}
+
+bool SetBench(std::string_view value, Options& options, std::string& error) {
+  int64_t n = 0;
+  if (!WholeNumber(value, 1, 1000000, n)) {
+    error = "bad count '" + std::string(value) + "' for --bench (1 to 1000000)";
+    return false;
+  }
+  options.bench = static_cast<int>(n);
+  return true;
+}
+
+constexpr auto kOptionRows = std::to_array<OptionRow>({
+    {"-o", "--output", "OUT.png", &SetPath<&Options::output>,
+     "write the picture to OUT.png (default: INPUT with its\n"
+     "extension replaced by .png); 8-bit indexed, the screen's\n"
+     "own size (320x200, 640x200 in the black-and-white display)"},
+    {"-d", "--display", "1|2|3", &SetDisplay,
+     "the display, as on the title screen: 1 CGA four colours\n"
+     "(default), 2 black and white, 3 EGA or VGA sixteen colours"},
+    {"", "--aspect", "", &SetFlag<&Options::aspect>,
+     "write pictures and GIFs at 1280x960 instead, each screen\n"
+     "pixel as on a 4:3 monitor (whole multiple, then smooth)"},
+    {"", "--gif", "OUT.gif", &SetPath<&Options::gif>,
+     "write the replay as an animated GIF: the screen during\n"
+     "each pause and tone, timed as the program pauses, at most\n"
+     "50 frames a second, the finished picture held 3 seconds"},
+    {"", "--speed", "N", &SetSpeed, "the replay speed of --gif (ReplaySpeed, default 1)"},
+    {"", "--hashes", "", &SetFlag<&Options::hashes>, "print one line per record: INDEX KIND HASH"},
+    {"", "--check", "FILE", &SetPath<&Options::check>,
+     "render and compare with a file of --hashes lines; exit 1\n"
+     "at the first record that differs"},
+    {"", "--lint", "", &SetFlag<&Options::lint>,
+     "report each problem as FILE:LINE:COLUMN: message; exit 1\n"
+     "when a line cannot be read"},
+    {"", "--strict", "", &SetFlag<&Options::strict>, "with --lint, warnings count as problems too"},
+    {"", "--sheet", "OUT.png", &SetPath<&Options::sheet>,
+     "write the picture in all three displays side by side,\n"
+     "each at 4:3 and labelled"},
+    {"", "--extract", "OUT.ANH", &SetPath<&Options::extract>,
+     "write the movie the input holds, byte for byte"},
+    {"", "--bench", "N", &SetBench,
+     "render N times and print the median and the minimum time\n"
+     "of one render and the records rendered per second"},
+    {"-h", "--help", "", &SetFlag<&Options::help>, "print this text"},
+});
+
+// An option as typed: "--name=value" or "--name" (its value, if any, the
+// next argument), "-ovalue" or "-o".
+struct TypedOption {
+  std::string name;
+  std::optional<std::string> inlineValue;
+};
+
+TypedOption SplitOption(std::string_view arg) {
+  if (arg.starts_with("--")) {
+    const size_t eq = arg.find('=');
+    if (eq == std::string_view::npos) return {std::string(arg), std::nullopt};
+    return {std::string(arg.substr(0, eq)), std::string(arg.substr(eq + 1))};
+  }
+  if (arg.size() > 2) return {std::string(arg.substr(0, 2)), std::string(arg.substr(2))};
+  return {std::string(arg), std::nullopt};
+}
+
+// One pass over the arguments, left to right.
+class Parser {
+ public:
+  Parser(const std::vector<std::string_view>& args, Options& out, std::string& error)
+      : args_(args), out_(out), error_(error) {}
+
+  bool run() {
+    out_ = Options{};
+    while (next_ < args_.size()) {
+      if (!take(args_[next_++])) return false;
+    }
+    return finish();
+  }
+
+ private:
+  bool fail(std::string reason) {
+    error_ = std::move(reason);
+    return false;
+  }
+
+  bool take(std::string_view arg) {
+    if (onlyInput_ || arg.empty() || arg[0] != '-' || arg == "-") return takeInput(arg);
+    if (arg == "--") {
+      onlyInput_ = true;
+      return true;
+    }
+    return takeOption(SplitOption(arg));
+  }
+
+  bool takeInput(std::string_view arg) {
+    if (inputSeen_) return fail("more than one input: " + std::string(arg));
+    out_.input = std::string(arg);
+    inputSeen_ = true;
+    return true;
+  }
+
+  bool takeOption(const TypedOption& typed) {
+    const OptionRow* row = FindOption(typed.name);
+    if (row == nullptr) return fail("unknown option " + typed.name);
+    std::string value;
+    if (row->takesValue()) {
+      if (typed.inlineValue) {
+        value = *typed.inlineValue;
+      } else if (next_ < args_.size()) {
+        value = std::string(args_[next_++]);
+      }
+      if (value.empty()) return fail("option " + typed.name + " needs a value");
+    } else if (typed.inlineValue) {
+      return fail("option " + typed.name + " takes no value");
+    }
+    return row->set(value, out_, error_);
+  }
+
+  bool finish() {
+    if (out_.help) return true;
+    if (!inputSeen_) return fail("no input file given");
+    if (out_.strict && !out_.lint) return fail("--strict needs --lint");
+    return true;
+  }
+
+  const std::vector<std::string_view>& args_;
+  Options& out_;
+  std::string& error_;
+  size_t next_ = 0;
+  bool inputSeen_ = false;
+  bool onlyInput_ = false;  // after "--"
+};
+
+}  // namespace
+
+std::string Options::picturePath() const {
+  if (output) return *output;
+  std::filesystem::path path(input);
+  path.replace_extension(".png");
+  return path.string();
+}
+
+std::string OptionRow::synopsis() const {
+  if (takesValue()) {
+    return std::string(shortName.empty() ? longName : shortName) + " " + std::string(valueName);
+  }
+  if (shortName.empty()) return std::string(longName);
+  if (longName.empty()) return std::string(shortName);
+  return std::string(shortName) + ", " + std::string(longName);
+}
+
+std::span<const OptionRow> OptionRows() {
+  return kOptionRows;
+}
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : kOptionRows) {
+    if (!name.empty() && (row.shortName == name || row.longName == name)) return &row;
+  }
+  return nullptr;
+}
+
+bool ParseOptions(const std::vector<std::string_view>& args, Options& out, std::string& error) {
+  return Parser(args, out, error).run();
+}
+
+std::string Usage() {
+  std::string text = R"(usage: velmora-render [OPTIONS] INPUT
+
+Renders a Velmora movie file (.ANH), or a PNG written by Velmora (which
+carries its movie), as the program shows it once the file is loaded into an
+empty design with LOAD MOVIE and the redraw has replayed the last record.
+
+)";
+  for (const OptionRow& row : kOptionRows) {
+    std::string name = std::string(kIndent) + row.synopsis();
+    name.resize(std::max(name.size() + 1, kHelpColumn), ' ');
+    text += name;
+    for (const char c : row.help) {
+      text += c;
+      if (c == '\n') text.append(kHelpColumn, ' ');
+    }
+    text += '\n';
+  }
+  text += R"(
+The picture is written when -o is given or when no other output is asked
+for. Every PNG written holds the movie in a compressed text chunk with the
+keyword velmora-movie, so it can be rendered again.
+
+HASH is 16 hexadecimal digits: FNV-1a 64 (offset basis 0xcbf29ce484222325,
+prime 0x100000001b3) over the whole screen's palette indices after the
+record (the replay's count of records still to come in the top row
+included), one byte per pixel, row by row from the top-left pixel, in the
+display of -d. --check compares the number of records first.
+
+Exit status: 0 success; 1 --check found a difference or --lint a problem;
+2 a bad option, an input that cannot be read, or an output that cannot be
+written (one line on standard error; no partial output is left).
+)";
+  return text;
+}
+
+}  // namespace velmora::render

@@ -1,0 +1,123 @@
+// The outputs of one run: checked before the work, all written or none.
+#include "render/output_set.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace velmora::render {
+namespace {
+
+using support::ReadAll;
+using support::TempDir;
+using support::WriteAll;
+
+TEST(OutputSet, RefusesEveryFileTheRunReads) {
+  TempDir dir;
+  WriteAll(dir.file("in.png"), "picture");
+  WriteAll(dir.file("hashes.txt"), "hashes");
+  std::filesystem::create_symlink("in.png", dir.file("link.png"));
+  std::filesystem::create_hard_link(dir.file("hashes.txt"), dir.file("hard.txt"));
+  std::filesystem::create_directory(dir.path() / "sub");
+  const struct {
+    std::string output;
+    bool allowed;
+    const char* reason;
+  } cases[] = {
+      {dir.file("in.png"), false, "output would replace an input"},
+      {dir.file("./sub/../in.png"), false, "output would replace an input"},
+      {dir.file("link.png"), false, "output would replace an input"},
+      {dir.file("hard.txt"), false, "output would replace an input"},
+      {dir.file("hashes.txt"), false, "output would replace an input"},
+      {dir.file("out.png"), true, ""},
+      {dir.file("sub"), false, "Is a directory"},
+      {dir.file("none/out.png"), false, "No such file or directory"},
+      {"-", true, ""},
+      {"/dev/null", true, ""},
+  };
+  for (const auto& c : cases) {
+    OutputSet outputs;
+    outputs.addInput(dir.file("in.png"));
+    outputs.addInput(dir.file("hashes.txt"));
+    outputs.addInput("-");
+    std::string reason;
+    EXPECT_EQ(outputs.check(c.output, reason), c.allowed) << c.output;
+    EXPECT_EQ(reason, c.reason) << c.output;
+  }
+  OutputSet outputs;
+  std::string reason;
+  EXPECT_TRUE(outputs.check(dir.file("a.png"), reason));
+  EXPECT_FALSE(outputs.check(dir.file("a.png"), reason));
+  EXPECT_EQ(reason, "named for two outputs");
+}
+
+TEST(OutputSet, NothingIsInPlaceUntilTheCommit) {
+  TempDir dir;
+  WriteAll(dir.file("old.gif"), "old");
+  OutputSet outputs;
+  std::string reason;
+  ASSERT_TRUE(outputs.stage(dir.file("new.png"), "png", reason)) << reason;
+  ASSERT_TRUE(outputs.stage(dir.file("old.gif"), "gif", reason)) << reason;
+  EXPECT_EQ(dir.names().count("new.png"), 0u);
+  EXPECT_EQ(ReadAll(dir.file("old.gif")), "old");
+  std::string failed;
+  ASSERT_TRUE(outputs.commit(failed, reason)) << failed << ": " << reason;
+  EXPECT_EQ(ReadAll(dir.file("new.png")), "png");
+  EXPECT_EQ(ReadAll(dir.file("old.gif")), "gif");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"new.png", "old.gif"}));
+}
+
+TEST(OutputSet, ARunThatFailsLeavesNoOutput) {
+  TempDir dir;
+  WriteAll(dir.file("old.gif"), "old");
+  {
+    OutputSet outputs;
+    std::string reason;
+    ASSERT_TRUE(outputs.stage(dir.file("good.png"), "png", reason));
+    ASSERT_TRUE(outputs.stage(dir.file("old.gif"), "gif", reason));
+    // The run fails here: the set goes away uncommitted.
+  }
+  EXPECT_EQ(dir.names(), std::set<std::string>{"old.gif"});
+  EXPECT_EQ(ReadAll(dir.file("old.gif")), "old");
+}
+
+// A signal while outputs are staged removes their temporaries and ends the
+// process with 128 + the signal.
+TEST(OutputSet, ASignalRemovesTheTemporaries) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      RemoveTemporariesOnSignals();
+      OutputSet outputs;
+      std::string reason;
+      if (!outputs.stage(dir.file("big.gif"), std::string(1 << 20, 'x'), reason)) ::_exit(3);
+      (void)!::write(ready[1], "r", 1);
+      ::pause();
+      ::_exit(4);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(dir.names().size(), 1u);  // the temporary
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_TRUE(WIFEXITED(status)) << signal;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_TRUE(dir.names().empty()) << signal;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::render

@@ -1,0 +1,90 @@
+#include "render/progress_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmora::render {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = ProgressBar::Clock;
+
+// The bar's clock, moved by the test.
+struct FakeClock {
+  Clock::time_point now{};
+  std::function<Clock::time_point()> source() {
+    return [this] { return now; };
+  }
+};
+
+std::string Bar(const char* what, int filled, int percent) {
+  return "\r" + std::string(what) + std::string(10 - std::string(what).size(), ' ') + " [" +
+         std::string(static_cast<size_t>(filled), '#') + std::string(30 - filled, ' ') + "] " +
+         (percent < 10    ? "  "
+          : percent < 100 ? " "
+                          : "") +
+         std::to_string(percent) + "%";
+}
+
+const std::string kWipe = "\r" + std::string(60, ' ') + "\r";
+
+// Records replayed at given times (ms from the start) of a render of
+// `total`, and what the terminal shows over the render and after it.
+TEST(ProgressBar, ShowsLateRendersAtMostEvery50MsAndWipesItself) {
+  struct Step {
+    int atMs;
+    int index;
+  };
+  struct Case {
+    const char* name;
+    int total;
+    std::vector<Step> steps;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a quick render shows nothing", 10, {{0, 1}, {100, 5}, {299, 10}}, ""},
+      {"after 300 ms", 10, {{100, 1}, {300, 4}}, Bar("render", 12, 40) + kWipe},
+      {"redrawn after 50 ms only",
+       200,
+       {{300, 1}, {320, 2}, {349, 3}, {350, 4}, {360, 5}},
+       Bar("render", 0, 0) + Bar("render", 0, 2) + kWipe},
+      {"the last record always",
+       3,
+       {{400, 1}, {401, 2}, {402, 3}},
+       Bar("render", 10, 33) + Bar("render", 30, 100) + kWipe},
+      {"no records", 0, {{500, 0}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    std::ostringstream terminal;
+    {
+      ProgressBar bar("render", c.total, &terminal, clock.source());
+      for (const Step& s : c.steps) {
+        clock.now = Clock::time_point{} + milliseconds(s.atMs);
+        bar.Replayed(Frame{}, s.index, OpRecord{});
+      }
+    }
+    EXPECT_EQ(terminal.str(), c.shown);
+  }
+}
+
+TEST(ProgressBar, NamesItselfInTenCharactersAndNeedsATerminal) {
+  FakeClock clock;
+  std::ostringstream terminal;
+  {
+    ProgressBar bar("a name longer than ten", 1, &terminal, clock.source());
+    ProgressBar none("render", 1, nullptr, clock.source());
+    clock.now += milliseconds(1000);
+    bar.Replayed(Frame{}, 1, OpRecord{});
+    none.Replayed(Frame{}, 1, OpRecord{});
+  }
+  EXPECT_EQ(terminal.str(), Bar("a name lon", 30, 100) + kWipe);
+}
+
+}  // namespace
+}  // namespace velmora::render
