@@ -7,6 +7,7 @@
 //   bench_pace --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -24,11 +25,12 @@ namespace {
 using bench::MakeDesign;
 using bench::Mix;
 
-// A script that only lets time pass: the clock runs as the program waits.
+// A script that only lets time pass (an hour, the longest wait): the clock
+// runs as the program waits.
 Script LongWait() {
   Script script;
   std::string error;
-  ParseScript("wait 100000000\n", "pace", script, error);
+  if (!ParseScript("wait 3600000\n", "pace", script, error)) std::abort();
   return script;
 }
 
