@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/entries.h"
+#include "render/output_set.h"
 #include "render/render_command.h"
 
 int main(int argc, char** argv) {
+  velmora::render::RemoveTemporariesOnSignals();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   return velmora::render::RenderCommand(args, velmora::EntryRows(),
                                         {std::cout, std::cerr, isatty(STDERR_FILENO) != 0});

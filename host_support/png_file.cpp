@@ -105,9 +105,10 @@ bool WritePng(const Picture& picture, const std::string& chunk, std::string& out
   return true;
 }
 
-bool Encode(const Picture& picture, std::string_view movie, std::string& out) {
+bool Encode(const Picture& picture, std::string_view movie, std::string& out, MovieChunk carry) {
   std::string chunk;
-  if (!movie.empty() && !MovieChunkData(movie, chunk)) return false;
+  const bool carried = carry == MovieChunk::Always || !movie.empty();
+  if (carried && !MovieChunkData(movie, chunk)) return false;
   Messages messages;
   out.clear();
   if (WritePng(picture, chunk, out, messages)) return true;
@@ -239,7 +240,7 @@ bool UnpackMovie(std::string_view chunk, std::string& movie, std::string& error)
 
 }  // namespace
 
-bool EncodePng(const Frame& frame, std::string_view movie, std::string& out) {
+bool EncodePng(const Frame& frame, std::string_view movie, std::string& out, MovieChunk chunk) {
   if (frame.pixels == nullptr || frame.width <= 0 || frame.height <= 0 || frame.paletteSize < 1 ||
       frame.paletteSize > 16) {
     return false;
@@ -264,16 +265,17 @@ bool EncodePng(const Frame& frame, std::string_view movie, std::string& out) {
   picture.paletteEntries = entries;
   picture.pixels = frame.pixels;
   picture.rowBytes = static_cast<size_t>(frame.width);
-  return Encode(picture, movie, out);
+  return Encode(picture, movie, out, chunk);
 }
 
-bool WritePngFile(const std::string& path, const Frame& frame, std::string_view movie) {
+bool WritePngFile(const std::string& path, const Frame& frame, std::string_view movie,
+                  MovieChunk chunk) {
   std::string bytes;
-  return EncodePng(frame, movie, bytes) && WriteFileAtomically(path, bytes);
+  return EncodePng(frame, movie, bytes, chunk) && WriteFileAtomically(path, bytes);
 }
 
 bool EncodeRgbPng(int width, int height, const uint8_t* rgb, std::string_view movie,
-                  std::string& out) {
+                  std::string& out, MovieChunk chunk) {
   if (rgb == nullptr || width <= 0 || height <= 0 ||
       static_cast<int64_t>(width) * height > kMaxPngPixels) {
     return false;
@@ -284,13 +286,13 @@ bool EncodeRgbPng(int width, int height, const uint8_t* rgb, std::string_view mo
   picture.colourType = PNG_COLOR_TYPE_RGB;
   picture.pixels = rgb;
   picture.rowBytes = static_cast<size_t>(width) * 3;
-  return Encode(picture, movie, out);
+  return Encode(picture, movie, out, chunk);
 }
 
 bool WriteRgbPngFile(const std::string& path, int width, int height, const uint8_t* rgb,
-                     std::string_view movie) {
+                     std::string_view movie, MovieChunk chunk) {
   std::string bytes;
-  return EncodeRgbPng(width, height, rgb, movie, bytes) && WriteFileAtomically(path, bytes);
+  return EncodeRgbPng(width, height, rgb, movie, bytes, chunk) && WriteFileAtomically(path, bytes);
 }
 
 bool DecodePng(std::string_view bytes, DecodedPng& out, std::string& error) {

@@ -28,16 +28,23 @@ struct DecodedPng {
   std::optional<std::string> movie;
 };
 
-// The frame as an 8-bit palette PNG; a non-empty movie goes into the chunk.
+// Whether a picture carries its movie: a picture of a design always does,
+// an empty design's too (an empty movie), other pictures only when the
+// movie is not empty.
+enum class MovieChunk { IfAny, Always };
+
+// The frame as an 8-bit palette PNG, with the movie in its chunk.
 // False for an empty frame or a palette size outside 1..16.
-bool EncodePng(const Frame& frame, std::string_view movie, std::string& out);
-bool WritePngFile(const std::string& path, const Frame& frame, std::string_view movie);
+bool EncodePng(const Frame& frame, std::string_view movie, std::string& out,
+               MovieChunk chunk = MovieChunk::IfAny);
+bool WritePngFile(const std::string& path, const Frame& frame, std::string_view movie,
+                  MovieChunk chunk = MovieChunk::IfAny);
 
 // width * height pixels of three bytes (red, green, blue), row by row.
 bool EncodeRgbPng(int width, int height, const uint8_t* rgb, std::string_view movie,
-                  std::string& out);
+                  std::string& out, MovieChunk chunk = MovieChunk::IfAny);
 bool WriteRgbPngFile(const std::string& path, int width, int height, const uint8_t* rgb,
-                     std::string_view movie);
+                     std::string_view movie, MovieChunk chunk = MovieChunk::IfAny);
 
 // Palette images (any bit depth) come back as indices and palette, every
 // other kind as RGB. Refuses pictures above kMaxPngPixels and a movie chunk

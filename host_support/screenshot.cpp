@@ -32,14 +32,14 @@ bool WriteScreenshots(const Frame& frame, std::string_view movie, const std::str
     }
   }
   written = {(dir / names.native).string(), (dir / names.aspect).string()};
-  if (!WritePngFile(written.native, frame, movie)) {
+  if (!WritePngFile(written.native, frame, movie, MovieChunk::Always)) {
     error = "cannot write " + written.native;
     return false;
   }
   std::vector<uint8_t> rgb;
   ScaleSharp(frame, kAspectShotWidth, kAspectShotHeight, rgb);
-  if (rgb.empty() ||
-      !WriteRgbPngFile(written.aspect, kAspectShotWidth, kAspectShotHeight, rgb.data(), movie)) {
+  if (rgb.empty() || !WriteRgbPngFile(written.aspect, kAspectShotWidth, kAspectShotHeight,
+                                      rgb.data(), movie, MovieChunk::Always)) {
     error = "cannot write " + written.aspect;
     return false;
   }

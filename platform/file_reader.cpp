@@ -1,6 +1,7 @@
 #include "platform/file_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,10 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& b
                    std::string& reason) {
   bytes.clear();
   const bool standardInput = path == "-";
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO that nothing writes to would hold the
+  // open, and the command, for ever.
+  const int fd =
+      standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     reason = std::strerror(errno);
     return false;
@@ -24,8 +28,25 @@ bool ReadWholeFile(const std::string& path, std::size_t maxBytes, std::string& b
     reason = std::strerror(EISDIR);
     return false;
   }
-  bool ok = true;
   char buffer[65536];
+  if (!standardInput && S_ISFIFO(st.st_mode)) {
+    // A FIFO with no writer reads as ended at once; with one, as empty for
+    // now. A writer may be on its way (its open waits for ours): it is
+    // given a second to write.
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) {
+      pollfd watch{fd, POLLIN, 0};
+      if (::poll(&watch, 1, 1000) <= 0 || (watch.revents & POLLIN) == 0) {
+        ::close(fd);
+        reason = "nothing writes to the FIFO";
+        return false;
+      }
+      n = ::read(fd, buffer, sizeof buffer);
+    }
+    if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (!standardInput) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  bool ok = true;
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;

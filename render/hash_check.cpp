@@ -68,7 +68,7 @@ std::vector<RecordHash> ParseHashFile(std::string_view text, const std::string& 
 }
 
 std::vector<RecordHash> ReadHashFile(const std::string& path) {
-  return ParseHashFile(ReadWholeFile(path), path);
+  return ParseHashFile(ReadInputFile(path), path);
 }
 
 int CompareHashes(const CheckNames& names, const std::vector<int>& recordLines,

@@ -55,6 +55,17 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
+bool WriteToStandardOutput(const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
 OutputSet::~OutputSet() {
@@ -102,6 +113,15 @@ bool OutputSet::check(const std::string& path, std::string& reason) {
   char* real = ::realpath(path.c_str(), nullptr);
   const std::string where = DirectoryOf(real != nullptr ? std::string(real) : path);
   std::free(real);
+  struct stat dir {};
+  if (::stat(where.c_str(), &dir) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(dir.st_mode)) {
+    reason = std::strerror(ENOTDIR);
+    return false;
+  }
   if (::access(where.c_str(), W_OK | X_OK) == 0) return true;
   reason = std::strerror(errno);
   return false;
@@ -130,33 +150,27 @@ bool OutputSet::stage(const std::string& path, std::string_view bytes, std::stri
 
 bool OutputSet::commit(std::string& failedPath, std::string& reason) {
   bool ok = true;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (Staged& staged : staged_) {
-      if (staged.toStandardOutput != (pass == 1)) continue;
-      errno = 0;
-      bool done = false;
-      if (staged.toStandardOutput) {
-        const std::string& bytes = staged.prepared.bytes;
-        size_t at = 0;
-        while (at < bytes.size()) {
-          const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + at, bytes.size() - at);
-          if (n < 0 && errno == EINTR) continue;
-          if (n <= 0) break;
-          at += static_cast<size_t>(n);
-        }
-        done = at == bytes.size();
-      } else {
-        done = ok && writer.Commit(staged.prepared);
-        if (!done) writer.Discard(staged.prepared);
-        Unregister(staged.prepared.temporary);
-        staged.prepared.temporary.clear();
-      }
-      if (!done && ok) {
-        ok = false;
-        failedPath = staged.path;
-        reason = errno != 0 ? std::strerror(errno) : "write failed";
-      }
-    }
+  auto failed = [&](const Staged& staged) {
+    if (!ok) return;
+    ok = false;
+    failedPath = staged.path;
+    reason = errno != 0 ? std::strerror(errno) : "write failed";
+  };
+  // The files first: a report on standard output comes only once they are
+  // all in place, and none is put in place after one failed.
+  for (Staged& staged : staged_) {
+    if (staged.toStandardOutput) continue;
+    errno = 0;
+    const bool done = ok && writer.Commit(staged.prepared);
+    if (!done) writer.Discard(staged.prepared);
+    Unregister(staged.prepared.temporary);
+    staged.prepared.temporary.clear();
+    if (!done) failed(staged);
+  }
+  for (const Staged& staged : staged_) {
+    if (!staged.toStandardOutput || !ok) continue;
+    errno = 0;
+    if (!WriteToStandardOutput(staged.prepared.bytes)) failed(staged);
   }
   staged_.clear();
   return ok;

@@ -24,11 +24,12 @@ namespace {
 class Run {
  public:
   Run(const Options& options, EntryTable entries, const RenderStreams& streams,
-      const RenderInput& in)
+      const RenderInput& in, OutputSet& outputs)
       : options_(options),
         entries_(entries),
         streams_(streams),
         in_(in),
+        outputs_(outputs),
         plan_(PlanRenders(options)),
         terminal_(streams.errIsTerminal ? &streams.err : nullptr) {}
 
@@ -43,7 +44,8 @@ class Run {
     if (plan_.gifAlong) watchers.add(&animation);
     const RenderResult result = render(1, &watchers);
     if (plan_.picture) {
-      WritePicture(options_.picturePath(), result.picture.frame(), options_.aspect, in_.movie);
+      StagePicture(outputs_, options_.picturePath(), result.picture.frame(), options_.aspect,
+                   in_.movie);
     }
     if (plan_.gifAlong) writeGif(animation, result);
     if (options_.hashes) streams_.out << FormatHashes(hashes.hashes);
@@ -63,7 +65,8 @@ class Run {
   }
 
   void sheet() {
-    WriteRgbPicture(*options_.sheet, RenderSheet(entries_, in_.read.records, terminal_), in_.movie);
+    StageRgbPicture(outputs_, *options_.sheet, RenderSheet(entries_, in_.read.records, terminal_),
+                    in_.movie);
   }
 
   void bench() {
@@ -89,13 +92,14 @@ class Run {
     if (!animation.Finish(result.picture.frame(), result.length, bytes, error)) {
       FailOn(*options_.gif, "cannot make the GIF: " + error);
     }
-    WriteBytes(*options_.gif, bytes);
+    StageBytes(outputs_, *options_.gif, bytes);
   }
 
   const Options& options_;
   EntryTable entries_;
   const RenderStreams& streams_;
   const RenderInput& in_;
+  OutputSet& outputs_;
   RenderPlan plan_;
   std::ostream* terminal_;
 };
@@ -104,8 +108,11 @@ class Run {
 
 int RunRender(const Options& options, EntryTable entries, const RenderStreams& streams) {
   const RenderInput in = ReadRenderInput(options.input, options.lint);
-  CheckOutputs(options, in.fromPng);
-  Run run(options, entries, streams, in);
+  // Every output checked before the work, staged as it is made, and all
+  // put in place at the end: a run that fails leaves none.
+  OutputSet outputs;
+  CheckOutputs(options, in.fromPng, outputs);
+  Run run(options, entries, streams, in, outputs);
   int status = kStatusOk;
   if (options.lint) {
     status = ReportLint(options.input, in, {options.display, options.strict}, streams.out);
@@ -115,9 +122,10 @@ int RunRender(const Options& options, EntryTable entries, const RenderStreams& s
   if (run.plan().firstRender()) status = std::max(status, run.first(expected));
   if (run.plan().gifOwn) run.gif();
   if (options.sheet) run.sheet();
-  if (options.extract) WriteBytes(*options.extract, in.movie);
+  if (options.extract) StageBytes(outputs, *options.extract, in.movie);
   if (options.bench) run.bench();
   streams.out.flush();
+  CommitOutputs(outputs);
   return status;
 }
 

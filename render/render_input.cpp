@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "design/operation_log.h"
 #include "host_support/png_file.h"
+#include "platform/file_reader.h"
 #include "render/movie_lint.h"
 #include "render/render_status.h"
 
@@ -22,18 +20,11 @@ int RenderInput::recordsLoaded() const {
   return static_cast<int>(std::min<size_t>(read.records.size(), OperationLog::kCapacity));
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) FailOn(path, "cannot read: no such file");
-  if (std::filesystem::is_directory(status)) FailOn(path, "cannot read: is a directory");
-  errno = 0;
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  if (!file || !(bytes << file.rdbuf()) || file.bad()) {
-    FailOn(path, "cannot read: " + SystemReason("read error"));
-  }
-  return std::move(bytes).str();
+std::string ReadInputFile(const std::string& path) {
+  std::string bytes;
+  std::string reason;
+  if (!ReadWholeFile(path, kMaxInputBytes, bytes, reason)) FailOn(path, "cannot read: " + reason);
+  return bytes;
 }
 
 bool LooksLikePng(std::string_view bytes) {
@@ -42,7 +33,7 @@ bool LooksLikePng(std::string_view bytes) {
 
 RenderInput ReadRenderInput(const std::string& path, bool lint) {
   RenderInput in;
-  std::string bytes = ReadWholeFile(path);
+  std::string bytes = ReadInputFile(path);
   if (LooksLikePng(bytes)) {
     DecodedPng png;
     std::string error;

@@ -1,6 +1,7 @@
 #pragma once
 // The input of velmora-render: a movie file, or a PNG that carries one, read
 // through the program's own movie reader.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,14 @@ struct RenderInput {
   int recordsLoaded() const;
 };
 
-// A whole file's bytes; throws RenderFailure ("PATH: cannot read: ...").
-std::string ReadWholeFile(const std::string& path);
+// The most an input may hold: 2000 records of the longest lines the reader
+// takes are 8 MB, and a picture carries less. Whatever the input
+// (/dev/zero, a FIFO that never ends), the run stays under 64 MB.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{16} << 20;
+
+// A whole file's bytes ("-": standard input); throws RenderFailure ("PATH:
+// cannot read: ...").
+std::string ReadInputFile(const std::string& path);
 
 bool LooksLikePng(std::string_view bytes);
 

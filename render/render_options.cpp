@@ -237,8 +237,12 @@ empty design with LOAD MOVIE and the redraw has replayed the last record.
   }
   text += R"(
 The picture is written when -o is given or when no other output is asked
-for. Every PNG written holds the movie in a compressed text chunk with the
-keyword velmora-movie, so it can be rendered again.
+for; without -o it is INPUT with .png for its ending, but a PNG input (or
+standard input) needs -o. INPUT "-" is standard input, and "-" for -o,
+--gif or --extract is standard output. No file the command reads (INPUT,
+the --check file) is ever an output. Every PNG written holds the movie in a
+compressed text chunk with the keyword velmora-movie, so it can be rendered
+again.
 
 HASH is 16 hexadecimal digits: FNV-1a 64 (offset basis 0xcbf29ce484222325,
 prime 0x100000001b3) over the whole screen's palette indices after the
@@ -248,7 +252,9 @@ display of -d. --check compares the number of records first.
 
 Exit status: 0 success; 1 --check found a difference or --lint a problem;
 2 a bad option, an input that cannot be read, or an output that cannot be
-written (one line on standard error; no partial output is left).
+written (one line on standard error; no output is left: all are written
+together at the end); 128 + the signal when SIGINT, SIGTERM or SIGHUP
+ended it (its temporary files removed).
 )";
   return text;
 }

@@ -7,7 +7,6 @@
 
 #include "host_support/picture_scale.h"
 #include "host_support/png_file.h"
-#include "platform/file_writer.h"
 #include "render/render_status.h"
 
 namespace velmora::render {
@@ -19,51 +18,81 @@ bool SameFile(const std::string& a, const std::string& b) {
          std::filesystem::absolute(b, ec).lexically_normal();
 }
 
-void CheckOutputs(const Options& options, bool inputIsPng) {
-  struct Out {
-    std::string path;
-    bool carriesMovie;
-  };
-  std::vector<Out> outs;
-  if (options.writesPicture()) outs.push_back({options.picturePath(), true});
-  if (options.gif) outs.push_back({*options.gif, false});
-  if (options.sheet) outs.push_back({*options.sheet, true});
-  if (options.extract) outs.push_back({*options.extract, false});
-  for (size_t i = 0; i < outs.size(); ++i) {
-    if (SameFile(outs[i].path, options.input) && !(inputIsPng && outs[i].carriesMovie)) {
-      FailOn(outs[i].path, "output would replace the input");
-    }
-    for (size_t j = 0; j < i; ++j) {
-      if (SameFile(outs[i].path, outs[j].path)) FailOn(outs[i].path, "named for two outputs");
-    }
+namespace {
+
+// Output `i` of `outs` against the input, the outputs before it and the
+// file system.
+void CheckOutput(const Options& options, const std::vector<std::string>& outs, size_t i,
+                 OutputSet& outputs) {
+  const std::string& path = outs[i];
+  const bool reportsOnStandardOutput =
+      options.hashes || options.lint || options.bench || options.check;
+  if (path == "-" && reportsOnStandardOutput)
+    FailOn(path, "standard output is taken by the report");
+  if (path != "-" && options.input != "-" && SameFile(path, options.input)) {
+    FailOn(path, "output would replace the input");
+  }
+  for (size_t j = 0; j < i; ++j) {
+    const bool same = path == "-" ? outs[j] == "-" : outs[j] != "-" && SameFile(path, outs[j]);
+    if (same) FailOn(path, "named for two outputs");
+  }
+  std::string reason;
+  if (!outputs.check(path, reason)) {
+    FailOn(path, reason.starts_with("output would") ? reason : "cannot write: " + reason);
   }
 }
 
-void WriteBytes(const std::string& path, std::string_view bytes) {
-  errno = 0;
-  if (!WriteFileAtomically(path, bytes))
-    FailOn(path, "cannot write: " + SystemReason("write failed"));
+}  // namespace
+
+void CheckOutputs(const Options& options, bool inputIsPng, OutputSet& outputs) {
+  if (options.writesPicture() && !options.output && (inputIsPng || options.input == "-")) {
+    FailOn(options.input, inputIsPng ? "-o is needed: the picture would replace the PNG input"
+                                     : "-o is needed: standard input has no name to take");
+  }
+  outputs.addInput(options.input);
+  if (options.check) outputs.addInput(*options.check);
+  std::vector<std::string> outs;
+  if (options.writesPicture()) outs.push_back(options.picturePath());
+  if (options.gif) outs.push_back(*options.gif);
+  if (options.sheet) outs.push_back(*options.sheet);
+  if (options.extract) outs.push_back(*options.extract);
+  for (size_t i = 0; i < outs.size(); ++i) CheckOutput(options, outs, i, outputs);
 }
 
-void WritePicture(const std::string& path, const Frame& frame, bool aspect,
+void StageBytes(OutputSet& outputs, const std::string& path, std::string_view bytes) {
+  std::string reason;
+  if (!outputs.stage(path, bytes, reason)) FailOn(path, "cannot write: " + reason);
+}
+
+void StagePicture(OutputSet& outputs, const std::string& path, const Frame& frame, bool aspect,
                   std::string_view movie) {
-  errno = 0;
+  std::string bytes;
   bool ok = false;
   if (aspect) {
     std::vector<uint8_t> rgb;
     ScaleSharp(frame, kAspectWidth, kAspectHeight, rgb);
-    ok = WriteRgbPngFile(path, kAspectWidth, kAspectHeight, rgb.data(), movie);
+    ok = EncodeRgbPng(kAspectWidth, kAspectHeight, rgb.data(), movie, bytes, MovieChunk::Always);
   } else {
-    ok = WritePngFile(path, frame, movie);
+    ok = EncodePng(frame, movie, bytes, MovieChunk::Always);
   }
-  if (!ok) FailOn(path, "cannot write: " + SystemReason("write failed"));
+  if (!ok) FailOn(path, "cannot write: the picture could not be made");
+  StageBytes(outputs, path, bytes);
 }
 
-void WriteRgbPicture(const std::string& path, const RgbPicture& picture, std::string_view movie) {
-  errno = 0;
-  if (!WriteRgbPngFile(path, picture.width, picture.height, picture.rgb.data(), movie)) {
-    FailOn(path, "cannot write: " + SystemReason("write failed"));
+void StageRgbPicture(OutputSet& outputs, const std::string& path, const RgbPicture& picture,
+                     std::string_view movie) {
+  std::string bytes;
+  if (!EncodeRgbPng(picture.width, picture.height, picture.rgb.data(), movie, bytes,
+                    MovieChunk::Always)) {
+    FailOn(path, "cannot write: the picture could not be made");
   }
+  StageBytes(outputs, path, bytes);
+}
+
+void CommitOutputs(OutputSet& outputs) {
+  std::string failed;
+  std::string reason;
+  if (!outputs.commit(failed, reason)) FailOn(failed, "cannot write: " + reason);
 }
 
 }  // namespace velmora::render

@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake make pkg-config clang-format libsdl2-dev libpng-dev zlib1g-dev libgif-dev libgtest-dev libbenchmark-dev
   xvfb xdotool python3)  # the last three for the window's end-to-end tests
 fuzz_packages=(clang-14 libclang-rt-14-dev)
-web_packages=(emscripten chromium nodejs npm python3 gzip)
+web_packages=(emscripten chromium python3 gzip)
 
 install_missing() {
   local missing=()
@@ -37,6 +37,10 @@ if [ "${1:-}" = fuzz ]; then
 fi
 if [ "${1:-}" = web ]; then
   install_missing "${web_packages[@]}"
+  # A node of another origin (with its own npm) may be installed already;
+  # Debian's npm would conflict with it.
+  command -v node >/dev/null || install_missing nodejs
+  command -v npm >/dev/null || install_missing npm
   exit 0
 fi
 

@@ -187,7 +187,8 @@ void ScriptHost::shot(const ScriptCommand& command) {
     frame.height = 200;
     frame.paletteSize = 2;
   }
-  if (!WritePngFile(command.file, frame, movieSource_ ? movieSource_() : std::string()))
+  if (!WritePngFile(command.file, frame, movieSource_ ? movieSource_() : std::string(),
+                    movieSource_ ? MovieChunk::Always : MovieChunk::IfAny))
     fail(command, "cannot write " + Printable(command.file, 200));
 }
 

@@ -8,7 +8,11 @@
 // velmora-render run as a process, as a user runs it.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <algorithm>
+#include <map>
 
 #include <cstdlib>
 #include <filesystem>
@@ -413,10 +417,104 @@ TEST(RenderCli, PngCarriesItsMovieByteForByte) {
   EXPECT_EQ(ReadAll(dir.file("back.ANH")), movie);
   ASSERT_EQ(Render(dir, "M.png -o again.png").status, 0);
   EXPECT_EQ(Png(dir.file("again.png")).indices, Png(dir.file("M.png")).indices);
-  // Rendered again in place, it keeps its movie.
-  ASSERT_EQ(Render(dir, "M.png --aspect").status, 0);
-  EXPECT_EQ(Png(dir.file("M.png")).width, 1280);
-  EXPECT_EQ(Png(dir.file("M.png")).movie, movie);
+  // Rendered again, it keeps its movie; but never in place over itself.
+  ASSERT_EQ(Render(dir, "M.png --aspect -o wide.png").status, 0);
+  EXPECT_EQ(Png(dir.file("wide.png")).width, 1280);
+  EXPECT_EQ(Png(dir.file("wide.png")).movie, movie);
+  const std::string shot = ReadAll(dir.file("M.png"));
+  const Ran inPlace = Render(dir, "M.png");
+  EXPECT_EQ(inPlace.status, 2);
+  EXPECT_NE(inPlace.err.find("M.png: -o is needed"), std::string::npos) << inPlace.err;
+  EXPECT_EQ(ReadAll(dir.file("M.png")), shot);
+}
+
+// What the user's files look like after a run: a table of runs, each with
+// the files that must stay as they were.
+TEST(RenderCli, NoFileOfTheUserIsLostOrClobbered) {
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;                 // in standard error
+    std::vector<std::string> intact;  // files that keep their bytes
+    std::vector<std::string> absent;  // files that must not be there
+  };
+  const Case cases[] = {
+      {"M.ANH --check h.txt -o h.txt", 2, "h.txt: output would replace an input", {"h.txt"}, {}},
+      {"shot.png", 2, "shot.png: -o is needed", {"shot.png"}, {}},
+      {"shot.png --sheet shot.png -o x.png",
+       2,
+       "output would replace the input",
+       {"shot.png"},
+       {"x.png"}},
+      {"M.ANH -o link.png", 0, "", {}, {}},
+      {"M.ANH -o good.png --gif nodir/new.gif", 2, "nodir/new.gif: cannot write", {}, {"good.png"}},
+      {"M.ANH -o hard.ANH", 2, "output would replace the input", {"M.ANH"}, {}},
+      {"M.ANH -o /dev/null", 0, "", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    WriteAll(dir.file("M.ANH"), kBoxes);
+    WriteAll(dir.file("h.txt"), "1 0123456789abcdef\n");
+    ASSERT_EQ(Render(dir, "M.ANH -o shot.png").status, 0);
+    std::filesystem::create_symlink("target.png", dir.file("link.png"));
+    std::filesystem::create_hard_link(dir.file("M.ANH"), dir.file("hard.ANH"));
+    std::map<std::string, std::string> before;
+    for (const std::string& f : c.intact) before[f] = ReadAll(dir.file(f));
+    const Ran r = Render(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (!c.says.empty()) {
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    for (const std::string& f : c.intact) EXPECT_EQ(ReadAll(dir.file(f)), before[f]) << f;
+    for (const std::string& f : c.absent) EXPECT_FALSE(std::filesystem::exists(dir.file(f))) << f;
+    // A link output keeps the link and writes where it leads.
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.png")));
+    // No temporary file is left behind.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// "-" is standard input for the input and standard output for an output.
+TEST(RenderCli, ADashIsStandardInputAndOutput) {
+  TempDir dir;
+  WriteAll(dir.file("M.ANH"), kBoxes);
+  ASSERT_EQ(Render(dir, "M.ANH -o file.png").status, 0);
+  const std::string command = "cd '" + dir.path().string() +
+                              "' && '" VELMORA_RENDER_BINARY
+                              "' -o - - <M.ANH >piped.png && '" VELMORA_RENDER_BINARY
+                              "' --extract - piped.png >back.ANH";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(Png(dir.file("piped.png")).indices, Png(dir.file("file.png")).indices);
+  EXPECT_EQ(ReadAll(dir.file("back.ANH")), kBoxes);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("-")));
+}
+
+// An empty movie (what SAVE MOVIE writes for an empty log) is a design
+// with no records: the blank picture, a clean lint, no hashes.
+TEST(RenderCli, AnEmptyMovieIsADesignWithNoRecords) {
+  TempDir dir;
+  WriteAll(dir.file("E.ANH"), "");
+  const Ran picture = Render(dir, "E.ANH");
+  ASSERT_EQ(picture.status, 0) << picture.err;
+  const DecodedPng png = Png(dir.file("E.png"));
+  EXPECT_EQ(png.movie, std::string());
+  EXPECT_EQ(std::count(png.indices.begin(), png.indices.end(), 0),
+            static_cast<long>(png.indices.size()));
+  const Ran lint = Render(dir, "--lint E.ANH");
+  EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+  EXPECT_EQ(lint.out, "");
+  const Ran hashes = Render(dir, "--hashes E.ANH");
+  EXPECT_EQ(hashes.status, 0) << hashes.err;
+  EXPECT_EQ(hashes.out, "");
+  // The picture carries the empty movie, and renders as blank again.
+  const Ran again = Render(dir, "E.png -o again.png");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Png(dir.file("again.png")).indices, png.indices);
 }
 
 TEST(RenderCli, SheetShowsTheThreeDisplaysLabelled) {
@@ -478,7 +576,7 @@ TEST(RenderCli, ErrorsSayWhatAndLeaveNoOutput) {
   };
   const Case cases[] = {
       {"missing.ANH", "velmora-render: missing.ANH: cannot read"},
-      {"sub", "velmora-render: sub: cannot read: is a directory"},
+      {"sub", "velmora-render: sub: cannot read: Is a directory"},
       {"", "no input file given"},
       {"M.ANH --frobnicate", "unknown option --frobnicate"},
       {"M.ANH -d 4", "bad display '4'"},

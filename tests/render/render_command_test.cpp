@@ -99,7 +99,7 @@ TEST(RenderCommand, AFailureIsOneLineAfterTheReportsAndWritesNothing) {
        "velmora-render: unknown option --frobnicate (see velmora-render --help)\n"},
       {{movie, "--lint", "--check", dir.file("none"), "-o", dir.file("x.png")},
        movie + ":1:13: warning: colour 7 above the display's top colour 3\n",
-       "velmora-render: " + dir.file("none") + ": cannot read: no such file\n"},
+       "velmora-render: " + dir.file("none") + ": cannot read: No such file or directory\n"},
       {{movie, "-o", movie}, "", "velmora-render: " + movie + ": output would replace the input\n"},
   };
   for (const Case& c : cases) {
@@ -160,8 +160,15 @@ TEST(RenderOutputs, RefuseReplacingTheInputAndOneFileForTwoOutputs) {
       {{d + "M.ANH", "--extract", d + "./M.ANH"},
        false,
        d + "./M.ANH: output would replace the input"},
-      {{d + "P.png"}, true, ""},
-      {{d + "P.png", "--sheet", d + "P.png"}, true, ""},
+      {{d + "P.png"}, true, d + "P.png: -o is needed: the picture would replace the PNG input"},
+      {{d + "P.png", "-o", d + "Q.png", "--sheet", d + "P.png"},
+       true,
+       d + "P.png: output would replace the input"},
+      {{d + "P.png", "-o", d + "Q.png"}, true, ""},
+      {{"-"}, false, "-: -o is needed: standard input has no name to take"},
+      {{"-", "-o", "-"}, false, ""},
+      {{d + "M.ANH", "-o", "-", "--gif", "-"}, false, "-: named for two outputs"},
+      {{d + "M.ANH", "-o", "-", "--hashes"}, false, "-: standard output is taken by the report"},
       {{d + "P.png", "--gif", d + "P.png"}, true, d + "P.png: output would replace the input"},
       {{d + "M.ANH", "-o", d + "a.png", "--sheet", d + "./a.png"},
        false,
@@ -178,7 +185,8 @@ TEST(RenderOutputs, RefuseReplacingTheInputAndOneFileForTwoOutputs) {
     ASSERT_TRUE(ParseOptions(args, options, error)) << error;
     std::string failure;
     try {
-      CheckOutputs(options, c.inputIsPng);
+      OutputSet outputs;
+      CheckOutputs(options, c.inputIsPng, outputs);
     } catch (const RenderFailure& f) {
       failure = f.message;
     }
