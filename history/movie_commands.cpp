@@ -11,6 +11,7 @@
 #include "design/movie_file.h"
 #include "history/replay.h"
 #include "shell/program.h"
+#include "shell/top_row_message.h"
 
 namespace velmora {
 
@@ -89,9 +90,15 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
 namespace {
 
 // The records a file gave, then the redraw at speed 1: the end of every
-// load. A file that could not be read to its end adds nothing.
+// load. A file that fails part-way keeps what was read before the failure,
+// and the user is told how much that was.
 void FinishLoad(Program& p, const MovieReadResult* movie) {
-  if (movie != nullptr && !movie->readFailed) AppendLoadedRecords(p, movie->records);
+  if (movie != nullptr && !movie->readFailed) {
+    AppendLoadedRecords(p, movie->records);
+  } else if (movie != nullptr) {
+    AppendLoadedRecords(p, movie->recordsBeforeFailure);
+    ShowTopRowMessage(p, LoadedThenReadError(static_cast<int>(movie->recordsBeforeFailure.size())));
+  }
   p.ReplaySpeed = 1;
   p.screen.ClearScreen();
   RedrawRecords(p);

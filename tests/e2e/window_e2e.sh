@@ -76,8 +76,16 @@ key() { xdotool key --window "$WINDOW" "$@"; sleep 0.15; }
 choose_display() { key 1; sleep 0.3; }
 # A click at window point (x, y).
 click_at() { xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.1; xdotool click "${3:-1}"; sleep 0.2; }
-# The positions the program read with the left button down, one "x y" a line.
-pressed_positions() { awk '$2 == "m" && $5 == 1 { print $3, $4 }' s.rec; }
+# The positions the program read with the left button down, one "x y" a line:
+# the left button down then, or a left click the driver latched since the read
+# before (a sixth field, the buttons pressed since, that are not down now).
+pressed_positions() {
+  awk '$2 == "m" {
+    down = $5 + 0; since = $6 + 0
+    missed = (since % 2 == 1 && down % 2 == 0 ? 1 : 0) + (since >= 2 && down < 2 ? 2 : 0)
+    if ((missed ? missed : down) == 1) print $3, $4
+  }' s.rec
+}
 window_size() { xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ { print $2 }'; }
 # Waits up to two seconds for the window to take a size.
 expect_size() {
@@ -255,7 +263,7 @@ case $CASE in
     # The first menu in the corner, down to NEXT MENU, then down the second
     # menu to QUIT: one item a step, as a hand moves (driver y to window y
     # at 960/200 a position).
-    to_driver() { xdotool mousemove --window "$WINDOW" $(( $1 * 2 )) $(( ($2 * 24 + 4) / 5 )); sleep 0.06; }
+    to_driver() { xdotool mousemove --window "$WINDOW" $(( $1 * 2 )) $(( ($2 * 24 + 4) / 5 )); sleep 0.15; }
     to_driver 4 2; sleep 0.2
     for i in $(seq 12); do to_driver 4 $(( 2 + 10 * i )); done
     xdotool click 1; sleep 0.8
