@@ -62,17 +62,20 @@ std::string ListedName(Program& p, const std::string& typed) {
 void SaveMovie(Program& p) {
   const std::string name = AskName(p, kSavePrompt);
   OutputFile file;
-  p.files.Create(name, file);
+  bool saved = p.files.Create(name, file);
   const int total = p.log.recordCount();
   for (int i = 1; i <= total; ++i) {
     const OpRecord record = p.log.record(i);
     // The save walks the records through the anchor, as replay does.
     p.AnchorX = record.p1;
     p.AnchorY = record.p2;
-    p.files.Write(file, FormatMovieLine(record));
+    saved = p.files.Write(file, FormatMovieLine(record)) && saved;
   }
-  p.files.Close(file);
+  // The file reaches the disk at its close, or the old one stays.
+  saved = p.files.Close(file) && saved;
   p.screen.ClearScreen();
+  // A save that failed must not look like one that worked.
+  if (!saved) ShowTopRowMessage(p, NotSaved(name));
   Redraw(p);
 }
 
@@ -122,6 +125,7 @@ void LoadMovieFile(Program& p, const std::string& path) {
   const bool opened = p.files.OpenRead(path, file);
   p.SetNormalView();
   if (!opened) {
+    ShowTopRowMessage(p, NotLoaded(path));
     FinishLoad(p, nullptr);
     return;
   }

@@ -20,7 +20,8 @@ void ClearTopRow(Program& p) {
 void ShowTopRowMessage(Program& p, std::string_view text) {
   ClearTopRow(p);
   p.screen.MoveTextCursor(1, 1);
-  p.screen.PrintText(text, true);
+  // One row only: what does not fit is left out.
+  p.screen.PrintText(text.substr(0, static_cast<size_t>(p.screen.textColumns())), false);
   p.PlayTone(kErrorToneHz, kErrorToneTicks);
   const auto shown = timing::ToneLength(kErrorToneTicks);
   if (shown < timing::kTopRowMessage) p.Wait(timing::kTopRowMessage - shown);
@@ -30,6 +31,14 @@ void ShowTopRowMessage(Program& p, std::string_view text) {
 std::string LoadedThenReadError(int records) {
   return std::to_string(records) + (records == 1 ? " record" : " records") +
          " loaded, then a read error";
+}
+
+std::string NotSaved(std::string_view name) {
+  return "NOT SAVED: " + std::string(name);
+}
+
+std::string NotLoaded(std::string_view name) {
+  return "CANNOT LOAD " + std::string(name);
 }
 
 }  // namespace velmora

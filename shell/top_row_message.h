@@ -15,5 +15,9 @@ void ShowTopRowMessage(Program& p, std::string_view text);
 
 // "N records loaded, then a read error" ("1 record ..." for one).
 std::string LoadedThenReadError(int records);
+// "NOT SAVED: NAME" and "CANNOT LOAD NAME": a save that could not be
+// written (the old file is as it was) and a file that could not be opened.
+std::string NotSaved(std::string_view name);
+std::string NotLoaded(std::string_view name);
 
 }  // namespace velmora

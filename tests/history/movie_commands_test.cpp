@@ -388,6 +388,58 @@ TEST_F(MovieCommands, EveryFailurePointOfASaveKeepsTheOldFile) {
   EXPECT_EQ(dir.names(), (std::set<std::string>{"DIR.ANH", "KEEP.ANH"}));
 }
 
+// A save that cannot be written and a load that cannot open its file say
+// so on the top row for about two seconds with the low error tone, then
+// the redraw follows; a save that works says nothing.
+TEST_F(MovieCommands, AFailedSaveOrLoadSaysSo) {
+  struct WatchingHost : support::FakeHost {
+    std::function<void(std::chrono::microseconds)> onWait;
+    void wait(std::chrono::microseconds d) override {
+      if (onWait) onWait(d);
+      FakeHost::wait(d);
+    }
+  };
+  std::filesystem::create_directory("DIR.ANH");
+  const struct {
+    void (*command)(Program&);
+    const char* typed;
+    WriteFaults faults;
+    const char* says;  // "" for nothing
+  } cases[] = {
+      {SaveMovie, "DIR", {}, "NOT SAVED: DIR.ANH"},
+      {SaveMovie, "FULL", {WriteFaults::Step::Write, 10}, "NOT SAVED: FULL.ANH"},
+      {SaveMovie, "GOOD", {}, ""},
+      {LoadMovie, "MISSING", {}, "CANNOT LOAD MISSING.ANH"},
+      {LoadMovie, "GOOD", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WatchingHost host;
+    Program p(host, EntryRows());
+    SetUpDisplay(p, 1);
+    ExampleDesign(p);
+    p.files.writer.faults = c.faults;
+    std::string shown;
+    std::chrono::microseconds shownFor{0};
+    host.onWait = [&](std::chrono::microseconds d) {
+      const std::string row = TextAt(p.screen, 1, 1, 40);
+      if (row.find("SAVED") == std::string::npos && row.find("LOAD ") == std::string::npos) return;
+      shown = row.substr(0, row.find_last_not_of(' ') + 1);
+      shownFor += d;
+    };
+    host.tones.clear();
+    const AskedScreen seen = RunCommand(host, p, c.command, c.typed);
+    EXPECT_EQ(shown, c.says);
+    if (*c.says != '\0') {
+      EXPECT_GE(shownFor, std::chrono::milliseconds(1500));
+      ASSERT_FALSE(host.tones.empty());
+      EXPECT_EQ(host.tones.back().hz, 220);
+    }
+    EXPECT_FALSE(std::filesystem::exists("FULL.ANH"));
+    ExpectRedrawn(p, seen.next);
+  }
+}
+
 // A function key in the middle of a save takes the flow away before the
 // close: nothing of the new file is written.
 TEST_F(MovieCommands, ASaveTakenAwayByAKeyWritesNothing) {
