@@ -287,8 +287,9 @@ case $CASE in
     [ "$status" = 1 ] || fail "exit status $status without a display"
     [ "$out" = "velmora: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)" ] ||
       fail "said: $out"
-    start_xvfb
-    kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null; XVFB_PID=""  # a display that has gone
+    # A display no server is on (one that has gone). Not one a server of
+    # this test had: with the tests run side by side another may take it.
+    export DISPLAY=":$((60000 + $$ % 1000))"
     out=$(timeout 10 "$VELMORA" 2>&1); status=$?
     [ "$status" = 1 ] || fail "exit status $status with a display that has gone"
     [[ "$out" == "velmora: cannot open a window: no X display at $DISPLAY"* ]] || fail "said: $out"
@@ -315,7 +316,13 @@ case $CASE in
     "$BUILD/velmora-render" -d 3 -o rendered.png designs/castle.ANH || fail "velmora-render"
     start_xvfb
     start_velmora --seamless -d 3 designs/castle.ANH
-    sleep 1.5             # the load and the redraw at speed 1
+    # The load and the redraw at speed 1: the title names the display once
+    # the program stands in the line tool (longer on a loaded machine).
+    for _ in $(seq 100); do
+      xdotool getwindowname "$WINDOW" | grep -q "EGA sixteen colours" && break
+      sleep 0.1
+    done
+    sleep 0.5
     xdotool mousemove --window "$WINDOW" 640 0; sleep 0.3  # the top row: no cross
     xdotool getwindowname "$WINDOW" | grep -q "EGA sixteen colours" || fail "title: $(xdotool getwindowname "$WINDOW")"
     key Print
