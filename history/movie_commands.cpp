@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "shell/one_step.h"
 #include "shell/program.h"
+#include "shell/top_row_message.h"
 
 namespace velmora {
 
@@ -65,17 +66,20 @@ std::string ListedName(Program& p, const std::string& typed) {
 void SaveMovie(Program& p) {
   const std::string name = AskName(p, kSavePrompt);
   OutputFile file;
-  p.files.Create(name, file);
+  bool saved = p.files.Create(name, file);
   const int total = p.log.recordCount();
   for (int i = 1; i <= total; ++i) {
     const OpRecord record = p.log.record(i);
     // The save walks the records through the anchor, as replay does.
     p.AnchorX = record.p1;
     p.AnchorY = record.p2;
-    p.files.Write(file, FormatMovieLine(record));
+    saved = p.files.Write(file, FormatMovieLine(record)) && saved;
   }
-  p.files.Close(file);
+  // The file reaches the disk at its close, or the old one stays.
+  saved = p.files.Close(file) && saved;
   p.screen.ClearScreen();
+  // A save that failed must not look like one that worked.
+  if (!saved) ShowTopRowMessage(p, NotSaved(name));
   Redraw(p);
 }
 
@@ -93,9 +97,15 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
 namespace {
 
 // The records a file gave, then the redraw at speed 1: the end of every
-// load. A file that could not be read to its end adds nothing.
+// load. A file that fails part-way keeps what was read before the failure,
+// and the user is told how much that was.
 void FinishLoad(Program& p, const MovieReadResult* movie) {
-  if (movie != nullptr && !movie->readFailed) AppendLoadedRecords(p, movie->records);
+  if (movie != nullptr && !movie->readFailed) {
+    AppendLoadedRecords(p, movie->records);
+  } else if (movie != nullptr) {
+    AppendLoadedRecords(p, movie->recordsBeforeFailure);
+    ShowTopRowMessage(p, LoadedThenReadError(static_cast<int>(movie->recordsBeforeFailure.size())));
+  }
   p.ReplaySpeed = 1;
   p.screen.ClearScreen();
   RedrawRecords(p);
@@ -119,6 +129,7 @@ void LoadMovieFile(Program& p, const std::string& path) {
   const bool opened = p.files.OpenRead(path, file);
   p.SetNormalView();
   if (!opened) {
+    ShowTopRowMessage(p, NotLoaded(path));
     FinishLoad(p, nullptr);
     return;
   }

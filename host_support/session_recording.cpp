@@ -105,12 +105,14 @@ bool ParseEvent(std::string_view line, SessionEvent& event) {
   const std::vector<std::string_view> w = Words(line);
   if (w.size() < 2 || !ParseInt(w[0], event.skip) || event.skip < 0 || event.skip > kMaxSkip)
     return false;
-  if (w[1] == "m" && w.size() == 5) {
-    int64_t x = 0, y = 0, buttons = 0;
+  if (w[1] == "m" && (w.size() == 5 || w.size() == 6)) {
+    int64_t x = 0, y = 0, buttons = 0, pressed = 0;
     if (!ParseInt(w[2], x) || !ParseInt(w[3], y) || !ParseInt(w[4], buttons)) return false;
+    if (w.size() == 6 && (!ParseInt(w[5], pressed) || pressed < 1 || pressed > 3)) return false;
     if (x < 0 || x > 639 || y < 0 || y > 199 || buttons < 0 || buttons > 3) return false;
     event.kind = SessionEvent::Kind::Mouse;
-    event.mouse = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(buttons)};
+    event.mouse = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(buttons),
+                   static_cast<int>(pressed)};
     return true;
   }
   if (w[1] == "k" && w.size() == 3) {
@@ -143,6 +145,8 @@ std::string FormatSessionEvent(const SessionEvent& event) {
     case SessionEvent::Kind::Mouse:
       line += " m " + std::to_string(event.mouse.x) + " " + std::to_string(event.mouse.y) + " " +
               std::to_string(event.mouse.buttons);
+      if (event.mouse.pressedSinceRead != 0)
+        line += " " + std::to_string(event.mouse.pressedSinceRead);
       break;
     case SessionEvent::Kind::Key:
       line += " k " + KeyName(event.key);
@@ -216,7 +220,8 @@ MouseState SessionRecorder::mouse() {
     flush();
     throw;
   }
-  if (state.x == lastMouse_.x && state.y == lastMouse_.y && state.buttons == lastMouse_.buttons) {
+  if (state.x == lastMouse_.x && state.y == lastMouse_.y && state.buttons == lastMouse_.buttons &&
+      state.pressedSinceRead == lastMouse_.pressedSinceRead) {
     ++skip_;
   } else {
     lastMouse_ = state;

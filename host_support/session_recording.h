@@ -7,7 +7,9 @@
 //
 //   velmora-session 1
 //   mouse-driver yes|no
-//   SKIP m X Y BUTTONS     a mouse read that differs from the one before
+//   SKIP m X Y BUTTONS [PRESSED]   a mouse read that differs from the one
+//                          before; PRESSED, when not 0, the buttons pressed
+//                          since the read before it
 //   SKIP k CODE|enter|backspace|escape|fN   a key read that found a key
 //   SKIP k open PATH       a key read that found a file to open (dropped on
 //                          the window); PATH with blanks, control bytes,

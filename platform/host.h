@@ -15,7 +15,12 @@ namespace velmora {
 struct MouseState {
   int x = 0;        // 0..639 in every display
   int y = 0;        // 0..199
-  int buttons = 0;  // 1 left, 2 right, 3 both
+  int buttons = 0;  // down now: 1 left, 2 right, 3 both
+  // Every button pressed (gone down) since the previous mouse() call,
+  // whether or not it is still down: the driver shows a click quicker than
+  // the program's reads as pressed for one read. A host that cannot tell
+  // leaves it 0.
+  int pressedSinceRead = 0;
 };
 
 // A keystroke, or a file the user asked the program to open (dropped on

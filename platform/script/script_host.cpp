@@ -71,7 +71,10 @@ MouseState ScriptHost::mouse() {
     return mouse_;
   }
   start();
-  return mouse_;
+  MouseState state = mouse_;
+  state.pressedSinceRead = pressedSinceRead_;
+  pressedSinceRead_ = 0;
+  return state;
 }
 
 std::optional<KeyEvent> ScriptHost::key() {
@@ -165,6 +168,7 @@ void ScriptHost::run(const ScriptCommand& command) {
       mouse_.y = command.y;
       break;
     case Kind::Press:
+      pressedSinceRead_ |= command.buttons & ~mouse_.buttons;
       mouse_.buttons = command.buttons;
       break;
     case Kind::Release:

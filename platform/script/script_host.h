@@ -129,6 +129,7 @@ class ScriptHost : public Host {
 
   // Where a mouse driver puts the pointer when it is reset: the middle.
   MouseState mouse_ = kRestingPointer;
+  int pressedSinceRead_ = 0;  // buttons pressed since the program's last read
   std::deque<KeyEvent> keys_;
   // When the last key for the keyboard's buffer was given (see key()).
   int64_t typedKeyUs_ = -1;

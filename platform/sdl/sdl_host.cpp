@@ -279,12 +279,13 @@ MouseState SdlHost::mouse() {
   if (options_.seamless) {
     int x = 0, y = 0;
     const uint32_t pressed = SDL_GetMouseState(&x, &y);
-    const int buttons = ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
-                        ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0) | mouse_.takePressed();
+    const int buttons =
+        ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) | ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0);
     state = MapPointer(view_->size(), x, y, buttons);
+    state.pressedSinceRead = mouse_.takePressed();
   } else {
     const int pressed = mouse_.takePressed();
-    state = {mouse_.x(), mouse_.y(), captured_ ? (mouse_.held() | pressed) : 0};
+    state = {mouse_.x(), mouse_.y(), captured_ ? mouse_.held() : 0, captured_ ? pressed : 0};
   }
   return state;
 }

@@ -76,8 +76,16 @@ key() { xdotool key --window "$WINDOW" "$@"; sleep 0.15; }
 choose_display() { key 1; sleep 0.3; }
 # A click at window point (x, y).
 click_at() { xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.1; xdotool click "${3:-1}"; sleep 0.2; }
-# The positions the program read with the left button down, one "x y" a line.
-pressed_positions() { awk '$2 == "m" && $5 == 1 { print $3, $4 }' s.rec; }
+# The positions the program read with the left button down, one "x y" a line:
+# the left button down then, or a left click the driver latched since the read
+# before (a sixth field, the buttons pressed since, that are not down now).
+pressed_positions() {
+  awk '$2 == "m" {
+    down = $5 + 0; since = $6 + 0
+    missed = (since % 2 == 1 && down % 2 == 0 ? 1 : 0) + (since >= 2 && down < 2 ? 2 : 0)
+    if ((missed ? missed : down) == 1) print $3, $4
+  }' s.rec
+}
 window_size() { xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ { print $2 }'; }
 # Waits up to two seconds for the window to take a size.
 expect_size() {
@@ -255,7 +263,7 @@ case $CASE in
     # The first menu in the corner, down to NEXT MENU, then down the second
     # menu to QUIT: one item a step, as a hand moves (driver y to window y
     # at 960/200 a position).
-    to_driver() { xdotool mousemove --window "$WINDOW" $(( $1 * 2 )) $(( ($2 * 24 + 4) / 5 )); sleep 0.06; }
+    to_driver() { xdotool mousemove --window "$WINDOW" $(( $1 * 2 )) $(( ($2 * 24 + 4) / 5 )); sleep 0.15; }
     to_driver 4 2; sleep 0.2
     for i in $(seq 12); do to_driver 4 $(( 2 + 10 * i )); done
     xdotool click 1; sleep 0.8
@@ -279,8 +287,9 @@ case $CASE in
     [ "$status" = 1 ] || fail "exit status $status without a display"
     [ "$out" = "velmora: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)" ] ||
       fail "said: $out"
-    start_xvfb
-    kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null; XVFB_PID=""  # a display that has gone
+    # A display no server is on (one that has gone). Not one a server of
+    # this test had: with the tests run side by side another may take it.
+    export DISPLAY=":$((60000 + $$ % 1000))"
     out=$(timeout 10 "$VELMORA" 2>&1); status=$?
     [ "$status" = 1 ] || fail "exit status $status with a display that has gone"
     [[ "$out" == "velmora: cannot open a window: no X display at $DISPLAY"* ]] || fail "said: $out"
@@ -307,7 +316,13 @@ case $CASE in
     "$BUILD/velmora-render" -d 3 -o rendered.png designs/castle.ANH || fail "velmora-render"
     start_xvfb
     start_velmora --seamless -d 3 designs/castle.ANH
-    sleep 1.5             # the load and the redraw at speed 1
+    # The load and the redraw at speed 1: the title names the display once
+    # the program stands in the line tool (longer on a loaded machine).
+    for _ in $(seq 100); do
+      xdotool getwindowname "$WINDOW" | grep -q "EGA sixteen colours" && break
+      sleep 0.1
+    done
+    sleep 0.5
     xdotool mousemove --window "$WINDOW" 640 0; sleep 0.3  # the top row: no cross
     xdotool getwindowname "$WINDOW" | grep -q "EGA sixteen colours" || fail "title: $(xdotool getwindowname "$WINDOW")"
     key Print

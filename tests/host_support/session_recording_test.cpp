@@ -180,6 +180,34 @@ TEST(SessionReplay, GivesBackTheFilesOpenedByTheirPaths) {
   }
 }
 
+// A click quicker than the reads is recorded with the buttons pressed since
+// the last read as a fifth number, and replayed with them.
+TEST(SessionRecorder, PressedButtonsSinceTheLastReadRoundTrip) {
+  const auto path = TempFile("pressed");
+  support::FakeHost host;
+  {
+    SessionRecorder recorder(host, path.string());
+    host.mouseState = {10, 20, 0, 1};
+    recorder.mouse();
+    host.mouseState = {10, 20, 0, 0};
+    recorder.mouse();  // the same place, nothing pressed: new all the same
+    ASSERT_TRUE(recorder.finish());
+  }
+  EXPECT_EQ(ReadAll(path), "velmora-session 1\nmouse-driver yes\n0 m 10 20 0 1\n0 m 10 20 0\n");
+  SessionReplay replay;
+  std::string error;
+  ASSERT_TRUE(replay.parse(ReadAll(path), error)) << error;
+  const SessionReplay::Answer first = replay.next(Call::Mouse);
+  ASSERT_EQ(first.kind, Kind::Mouse);
+  EXPECT_EQ(first.mouse.buttons, 0);
+  EXPECT_EQ(first.mouse.pressedSinceRead, 1);
+  EXPECT_EQ(replay.next(Call::Mouse).mouse.pressedSinceRead, 0);
+  for (const char* bad : {"0 m 1 1 0 0\n", "0 m 1 1 0 4\n", "0 m 1 1 0 1 1\n"})
+    EXPECT_FALSE(replay.parse(std::string("velmora-session 1\nmouse-driver yes\n") + bad, error))
+        << bad;
+  std::filesystem::remove(path);
+}
+
 TEST(SessionReplay, RefusesWhatIsNotARecording) {
   const struct {
     const char* text;

@@ -76,7 +76,7 @@ Rgb RgbAt(const DecodedPng& png, int x, int y) {
 
 std::string Click(int x, int y, const std::string& button) {
   return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 10\npress " + button +
-         "\nwait 3\nrelease\nwait 40\n";
+         "\nwait 3\nrelease\nwait 400\n";
 }
 
 // A fresh run of the program in `display` that loads M.ANH through the
