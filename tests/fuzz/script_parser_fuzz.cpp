@@ -52,10 +52,11 @@ void CheckCommand(const ScriptCommand& c) {
       if (c.buttons < 1 || c.buttons > 3) Fail("press without buttons");
       break;
     case Kind::Wait:
-      if (c.waitMs < 0 || c.waitMs > int64_t{1000} * 60 * 60 * 24 * 365) Fail("wait length");
+      if (c.waitMs < 0 || c.waitMs > int64_t{1000} * 60 * 60) Fail("wait length");
       break;
     case Kind::Shot:
     case Kind::Log:
+    case Kind::Drop:
       if (c.file.empty()) Fail("no file name");
       break;
     case Kind::Release:
