@@ -188,28 +188,28 @@ using enum OpKind;
 
 // clang-format off
 constexpr auto kRows = std::to_array<KindRow>({
-  // kind                name                stored fields            text               draw                 general load   zoom
-  {K(Line),             "Line",             kFive, kTwoPointsColour, kNoText,           DrawLineRecord,      false, true,  true},
-  {K(Ellipse),          "Ellipse",          kSix,  kEllipse,         kNoText,           DrawEllipseRecord,   true,  true,  true},
-  {K(Circle),           "Circle",           kFive, kCircle,          kNoText,           DrawCircleRecord,    true,  true,  true},
-  {K(Box),              "Box",              kFive, kTwoPointsColour, kNoText,           DrawBoxRecord,       true,  true,  true},
-  {K(FilledBox),        "FilledBox",        kFive, kTwoPointsColour, kNoText,           DrawFilledBoxRecord, true,  true,  true},
-  {K(Letter),           "Letter",           kSix,  kSecondPoint,     TextRole::Printed, DrawLetterRecord,    true,  true,  false},
-  {K(Paint),            "Paint",            kFive, kPaint,           kNoText,           DrawPaintRecord,     true,  false, true},
-  {K(Tile),             "Tile",             kFive, kTile,            TextRole::Tile,    DrawTileRecord,      true,  false, true},
-  {K(BlockCapture),     "BlockCapture",     kFive, kTwoPoints,       kNoText,           DrawBlockCapture,    true,  true,  false},
-  {K(BlockLift),        "BlockLift",        kFive, kTwoPoints,       kNoText,           DrawBlockLift,       true,  true,  false},
-  {K(BlockStep),        "BlockStep",        kFive, kSecondPoint,     kNoText,           DrawBlockStep,       false, true,  false},
-  {K(BlockStamp),       "BlockStamp",       kFive, kSecondPoint,     kNoText,           DrawBlockStamp,      true,  true,  false},
-  {K(Rose),             "Rose",             kSix,  kRose,            kNoText,           DrawRoseRecord,      true,  false, true},
-  {K(FrameOneCapture),  "FrameOneCapture",  kSix,  kTwoPoints,       kNoText,           DrawBlockLift,       true,  false, false},
-  {K(FrameTwoCapture),  "FrameTwoCapture",  kSix,  kTwoPoints,       kNoText,           DrawFrameTwoCapture, true,  false, false},
-  {K(FrameOneShow),     "FrameOneShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameOneShow,    true,  false, false},
-  {K(FrameTwoShow),     "FrameTwoShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameTwoShow,    true,  false, false},
-  {K(MirrorHorizontal), "MirrorHorizontal", kSix,  kTwoPoints,       kNoText,           DrawMirrorColumns,   true,  false, false},
-  {K(MirrorVertical),   "MirrorVertical",   kSix,  kTwoPoints,       kNoText,           DrawMirrorRows,      true,  false, false},
-  {K(DoubleHorizontal), "DoubleHorizontal", kSix,  kTwoPoints,       kNoText,           DrawDoubleColumns,   true,  false, false},
-  {K(DoubleVertical),   "DoubleVertical",   kSix,  kTwoPoints,       kNoText,           DrawDoubleRows,      true,  false, false},
+  // kind                name                stored fields            text               draw                 general load   zoom   takes
+  {K(Line),             "Line",             kFive, kTwoPointsColour, kNoText,           DrawLineRecord,      false, true,  true,  false},
+  {K(Ellipse),          "Ellipse",          kSix,  kEllipse,         kNoText,           DrawEllipseRecord,   true,  true,  true,  false},
+  {K(Circle),           "Circle",           kFive, kCircle,          kNoText,           DrawCircleRecord,    true,  true,  true,  false},
+  {K(Box),              "Box",              kFive, kTwoPointsColour, kNoText,           DrawBoxRecord,       true,  true,  true,  false},
+  {K(FilledBox),        "FilledBox",        kFive, kTwoPointsColour, kNoText,           DrawFilledBoxRecord, true,  true,  true,  false},
+  {K(Letter),           "Letter",           kSix,  kSecondPoint,     TextRole::Printed, DrawLetterRecord,    true,  true,  false, false},
+  {K(Paint),            "Paint",            kFive, kPaint,           kNoText,           DrawPaintRecord,     true,  false, true,  false},
+  {K(Tile),             "Tile",             kFive, kTile,            TextRole::Tile,    DrawTileRecord,      true,  false, true,  false},
+  {K(BlockCapture),     "BlockCapture",     kFive, kTwoPoints,       kNoText,           DrawBlockCapture,    true,  true,  false, true},
+  {K(BlockLift),        "BlockLift",        kFive, kTwoPoints,       kNoText,           DrawBlockLift,       true,  true,  false, true},
+  {K(BlockStep),        "BlockStep",        kFive, kSecondPoint,     kNoText,           DrawBlockStep,       false, true,  false, false},
+  {K(BlockStamp),       "BlockStamp",       kFive, kSecondPoint,     kNoText,           DrawBlockStamp,      true,  true,  false, false},
+  {K(Rose),             "Rose",             kSix,  kRose,            kNoText,           DrawRoseRecord,      true,  false, true,  false},
+  {K(FrameOneCapture),  "FrameOneCapture",  kSix,  kTwoPoints,       kNoText,           DrawBlockLift,       true,  false, false, true},
+  {K(FrameTwoCapture),  "FrameTwoCapture",  kSix,  kTwoPoints,       kNoText,           DrawFrameTwoCapture, true,  false, false, true},
+  {K(FrameOneShow),     "FrameOneShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameOneShow,    true,  false, false, false},
+  {K(FrameTwoShow),     "FrameTwoShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameTwoShow,    true,  false, false, false},
+  {K(MirrorHorizontal), "MirrorHorizontal", kSix,  kTwoPoints,       kNoText,           DrawMirrorColumns,   true,  false, false, true},
+  {K(MirrorVertical),   "MirrorVertical",   kSix,  kTwoPoints,       kNoText,           DrawMirrorRows,      true,  false, false, true},
+  {K(DoubleHorizontal), "DoubleHorizontal", kSix,  kTwoPoints,       kNoText,           DrawDoubleColumns,   true,  false, false, true},
+  {K(DoubleVertical),   "DoubleVertical",   kSix,  kTwoPoints,       kNoText,           DrawDoubleRows,      true,  false, false, true},
 });
 // clang-format on
 
@@ -224,7 +224,8 @@ constexpr KindRow kNoKind = {.kind = K(None),
                              .draw = DrawNothing,
                              .generalPause = true,
                              .drawnWhileLoading = false,
-                             .drawnByZoom = false};
+                             .drawnByZoom = false,
+                             .takesBlock = false};
 
 constexpr int16_t kLastKind =
     std::max_element(kRows.begin(), kRows.end(), [](const KindRow& a, const KindRow& b) {

@@ -85,6 +85,9 @@ struct KindRow {
                       // takes it between its two puts
   bool drawnWhileLoading;
   bool drawnByZoom;
+  // The drawing takes a block of the screen into a buffer: the only way
+  // pixels drawn while loading outlast the clear that ends the load.
+  bool takesBlock;
 };
 
 // The row of a kind, found through an index by kind; kind 0 (a cleared

@@ -47,10 +47,11 @@ namespace {
 
 // A machine with a mouse that never moves, no keys and no time of its own:
 // waits and tones only move a clock, which the watcher is told about once
-// the redraw has begun.
+// the redraw has begun. Having no keys, it has none that come between its
+// waits: the keyboard asks it only after one, not at every step.
 class RenderHost final : public Host {
  public:
-  explicit RenderHost(RenderWatcher* watcher) : watcher_(watcher) {}
+  explicit RenderHost(RenderWatcher* watcher) : watcher_(watcher) { keysComeWithTime_ = true; }
 
   void present(const Frame& frame) override { frame_ = frame; }
   MouseState mouse() override { return {}; }

@@ -235,6 +235,32 @@ int16_t Changed(FieldRole role, int16_t value) {
   return value;
 }
 
+// The rows that say they take a block are the ones whose drawing changes
+// a block buffer: the load draws nothing after the last of them.
+TEST(KindRows, TakesBlockSaysWhichDrawingsFillABuffer) {
+  const auto buffers = [](const OpRecord& record) {
+    auto screen = support::ProgramScreen(1);
+    DrawScene(*screen);
+    auto mainBlock = std::make_unique<Block>(Block::kMaxWords);
+    auto secondBlock = std::make_unique<Block>(Block::kMaxWords);
+    screen->GetBlock(20, 20, 60, 50, *mainBlock);
+    screen->GetBlock(200, 100, 240, 130, *secondBlock);
+    if (record.kind != 0) DrawRecord(DrawTarget{*screen, *mainBlock, *secondBlock, 8}, record);
+    std::vector<int> pixels;
+    for (Block* block : {mainBlock.get(), secondBlock.get()}) {
+      auto blank = support::ProgramScreen(1);
+      blank->PutBlock(0, 0, *block, PutAction::Overwrite);
+      const std::vector<int> shown = support::Pixels(*blank);
+      pixels.insert(pixels.end(), shown.begin(), shown.end());
+    }
+    return pixels;
+  };
+  const std::vector<int> untouched = buffers(OpRecord{});
+  for (const KindRow& row : KindRows()) {
+    EXPECT_EQ(buffers(Typical(row)) != untouched, row.takesBlock) << row.name;
+  }
+}
+
 // A field (or the text) the row calls unread can take any value and the
 // drawing is the same; one it gives a role changes the drawing when it
 // changes. So the linter, which checks only the fields with a role, checks
