@@ -25,6 +25,7 @@ struct Options {
   std::optional<std::string> sheet;
   std::optional<std::string> extract;
   std::optional<int> bench;
+  bool progress = false;
   bool help = false;
 
   // The picture is written when -o asks for it, or when nothing else is
