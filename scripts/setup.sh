@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake make pkg-config clang-format libsdl2-dev libpng-dev zlib1g-dev libgif-dev libgtest-dev libbenchmark-dev libgd-dev
+packages=(g++ cmake make pkg-config clang-format libsdl2-dev libpng-dev zlib1g-dev libgif-dev libdeflate-dev libgtest-dev libbenchmark-dev libgd-dev
   xvfb xdotool python3)  # the last three for the window's end-to-end tests
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 web_packages=(emscripten chromium nodejs npm python3 gzip)
