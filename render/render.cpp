@@ -7,6 +7,7 @@
 #include "history/movie_commands.h"
 #include "history/replay.h"
 #include "platform/timing.h"
+#include "render/repeat_drawing.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -118,8 +119,11 @@ RenderResult RenderMovie(EntryTable entries, const std::vector<OpRecord>& record
   p.SetNormalView();
   const int total = p.log.recordCount();
   OpRecord record;
+  // No key can see the steps of a drawing here: a rose met again is drawn
+  // from the pixels it wrote.
+  render::RepeatDrawing repeats;
   for (int i = 1; i <= total; ++i) {
-    ReplayRecord(p, i, record);
+    ReplayRecord(p, i, record, &repeats);
     if (settings.watcher != nullptr) settings.watcher->Replayed(p.screen.frame(), i, record);
   }
   return RenderResult{ScreenPicture::Of(p.screen.frame()), host.clock()};

@@ -4,7 +4,8 @@
 // designs are the benchmarks' mixes (lines, shapes, fills, mixed, roses,
 // in the colours of each display), a design of every kind with the block
 // kinds often and near the counts in the top row, records with extreme
-// fields, and the movie reader's corpus.
+// fields, roses met again (in a row and after other records), and the
+// movie reader's corpus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,7 +78,7 @@ TEST_P(DesignHashes, AreThoseRecorded) {
 }
 
 TEST(DesignHashesTable, HoldsEveryDesignInEveryDisplay) {
-  EXPECT_GE(ReadExpected().size(), 57u);
+  EXPECT_GE(ReadExpected().size(), 60u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, DesignHashes, testing::ValuesIn(ReadExpected()),
