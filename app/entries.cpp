@@ -80,6 +80,7 @@ constexpr auto kRows = std::to_array<EntryRow>({
   {Entry::Animation,        Animation,        false},
   {Entry::SaveMovie,        SaveMovie,        false},
   {Entry::LoadMovie,        LoadMovie,        false},
+  {Entry::OpenMovie,        OpenMovie,        false},
   {Entry::About,            About,            false},
   {Entry::Zoom,             Zoom,             false},
   {Entry::UndoMany,         UndoMany,         false},

@@ -21,7 +21,7 @@ constexpr PausePoint kAfterFrameOneStamp = {4, 5, false};
 constexpr PausePoint kAfterFrameTwoStamp = {5, 4, false};
 
 void Pause(Program& p, const PausePoint& at) {
-  p.PixelPause(at.x, at.y, int64_t{p.ButtonDelay} + 1, at.set);
+  p.ToolPause(at.x, at.y, int64_t{p.ButtonDelay} + 1, at.set);
 }
 
 void PollUntil(Program& p, int16_t buttons) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/timing.h"
 #include "shell/program.h"
 
 namespace velmora {
@@ -42,6 +43,7 @@ const MenuStyle kSecondMenuStyle = {
     .crossOffsetY = 0,
     .flashWhileReleasing = false,
     .passWaitSteps = 801,
+    .passWaitStep = timing::kSecondMenuPassStep,
     .firstTone = {500, 2},
     .secondTone = {900, 1},
     .settleWaitSteps = 9000,

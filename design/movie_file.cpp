@@ -62,6 +62,9 @@ bool ParseNumber(std::string_view item, int16_t& value, const char*& error, size
   return true;
 }
 
+// How a line ended.
+enum class Ending { CrLf, Lf, Cr, None };
+
 class MovieReader {
  public:
   explicit MovieReader(int maxRecords) : maxRecords_(maxRecords < 0 ? 0 : maxRecords) {
@@ -71,10 +74,20 @@ class MovieReader {
   // Takes the next bytes; true once the byte 26 has ended the file.
   bool feed(const char* data, size_t size) {
     const char* end = data + size;
+    if (crPending_ && data < end) {
+      // The last chunk ended in a CR: an LF here makes it one CR LF.
+      crPending_ = false;
+      const bool lf = *data == '\n';
+      endPending(lf ? Ending::CrLf : *data == kEndOfFile ? Ending::None : Ending::Cr);
+      if (lf) ++data;
+    }
     while (data < end) {
-      const char* stop = static_cast<const char*>(std::memchr(data, '\n', end - data));
-      const char* lineEnd = stop != nullptr ? stop : end;
-      const char* eof = static_cast<const char*>(std::memchr(data, kEndOfFile, lineEnd - data));
+      // A line ends at its first LF or CR, whichever comes first.
+      const char* lf = static_cast<const char*>(std::memchr(data, '\n', end - data));
+      const char* stop = lf != nullptr ? lf : end;
+      if (const char* cr = static_cast<const char*>(std::memchr(data, '\r', stop - data)))
+        stop = cr;
+      const char* eof = static_cast<const char*>(std::memchr(data, kEndOfFile, stop - data));
       if (eof != nullptr) {
         take(data, eof);
         eofLine_ = Next(result_.lines);
@@ -83,26 +96,44 @@ class MovieReader {
         afterEof_ = eof + 1 < end;
         return true;
       }
-      if (stop == nullptr) {
+      if (stop == end) {
         take(data, end);
         return false;
       }
+      Ending ending = Ending::Lf;
+      const char* next = stop + 1;
+      if (*stop == '\r') {
+        if (next == end) {
+          // Whether an LF follows is for the next chunk to say.
+          take(data, stop);
+          crPending_ = true;
+          return false;
+        }
+        // A CR that the byte 26 follows ends the file's last line.
+        ending = *next == '\n' ? Ending::CrLf : *next == kEndOfFile ? Ending::None : Ending::Cr;
+        if (ending == Ending::CrLf) ++next;
+      }
       if (pendingLength_ == 0) {
-        const std::string_view whole(data, static_cast<size_t>(stop - data));
-        line(whole, whole.size(), whole.empty() ? 0 : whole.back(), true);
+        line(std::string_view(data, static_cast<size_t>(stop - data)),
+             static_cast<size_t>(stop - data), ending);
       } else {
         take(data, stop);
-        line(pending_, pendingLength_, lastByte_, true);
-        clearPending();
+        endPending(ending);
       }
-      data = stop + 1;
+      data = next;
     }
     return false;
   }
 
   // The physical end: a last line without an end is read too.
   void finishLast() {
-    if (pendingLength_ > 0) line(pending_, pendingLength_, lastByte_, false);
+    if (crPending_) {
+      // A CR as the last byte ends the last line like the end itself.
+      crPending_ = false;
+      endPending(Ending::None);
+      return;
+    }
+    if (pendingLength_ > 0) endPending(Ending::None);
     clearPending();
   }
 
@@ -113,6 +144,8 @@ class MovieReader {
   }
 
   void failed() {
+    // What was read stays at hand for a caller that keeps it (the load).
+    result_.recordsBeforeFailure = std::move(result_.records);
     result_.records.clear();
     result_.recordLines.clear();
     result_.readFailed = true;
@@ -150,12 +183,14 @@ class MovieReader {
     const size_t room = kMaxMovieLineBytes + 1 - pending_.size();
     pending_.append(from, n < room ? n : room);
     pendingLength_ += n;
-    lastByte_ = to[-1];
   }
   void clearPending() {
     pending_.clear();
     pendingLength_ = 0;
-    lastByte_ = 0;
+  }
+  void endPending(Ending ending) {
+    line(pending_, pendingLength_, ending);
+    clearPending();
   }
 
   // At most kMaxMovieProblems are listed; the rest are counted (a file of
@@ -170,23 +205,26 @@ class MovieReader {
     result_.problems.push_back({lineNumber, static_cast<int>(column), std::move(message), warning});
   }
 
-  // One whole line without its LF: `text` holds its first bytes (all of
-  // them unless the line is too long), `length` is its true length and
-  // `lastByte` its last byte; `endedByLf` when an LF ended it.
-  void line(std::string_view text, size_t length, char lastByte, bool endedByLf) {
+  // One whole line without its end: `text` holds its first bytes (all of
+  // them unless the line is too long), `length` is its true length. A line
+  // ends in CR LF as the writer makes it, in an LF or a CR alone, or at the
+  // physical end of the file.
+  void line(std::string_view text, size_t length, Ending ending) {
     result_.lines = Next(result_.lines);
     const int number = result_.lines;
-    const bool hadCr = length > 0 && lastByte == '\r';
-    const bool tooLong = length - (hadCr ? 1 : 0) > kMaxMovieLineBytes;
-    if (!tooLong && hadCr) text.remove_suffix(1);
+    const bool tooLong = length > kMaxMovieLineBytes;
     if (static_cast<int>(result_.records.size()) >= maxRecords_) {
       if (result_.linesLeftOut == 0) firstLeftOut_ = number;
       result_.linesLeftOut = Next(result_.linesLeftOut);
       return;
     }
-    if (endedByLf && !hadCr && !tooLong && !warnedLf_) {
+    if (ending == Ending::Lf && !tooLong && !warnedLf_) {
       warnedLf_ = true;
       problem(number, text.size() + 1, "missing CR before LF", true);
+    }
+    if (ending == Ending::Cr && !tooLong && !warnedCr_) {
+      warnedCr_ = true;
+      problem(number, text.size() + 1, "missing LF after CR", true);
     }
     if (tooLong) {
       problem(number, kMaxMovieLineBytes + 1,
@@ -302,9 +340,10 @@ class MovieReader {
   MovieReadResult result_;
   std::string pending_;
   size_t pendingLength_ = 0;
-  char lastByte_ = 0;
+  bool crPending_ = false;  // the bytes so far ended in a CR
   bool afterEof_ = false;
   bool warnedLf_ = false;
+  bool warnedCr_ = false;
   int firstLeftOut_ = 0;
   int eofLine_ = 0;  // where the byte 26 stands
   size_t eofColumn_ = 0;

@@ -8,12 +8,13 @@
 // first line or after the last.
 //
 // The reader is tolerant and exact: it ends at the physical end or the
-// first byte 26, takes CR LF or LF alone, takes p1..p6 from the six leftmost
-// items, the kind from the item after the last comma and the text from the
-// quote that opens item 7 to the last quote before the last comma (so a
-// text holding commas or quotes reads back whole), accepts blanks around a
-// number and a leading '+', and skips every line that is not a good record,
-// saying where and why. It reads as a stream and never holds more than one
+// first byte 26, ends a line at CR LF, at an LF alone or at a CR alone
+// (so no text reads back holding a CR), takes p1..p6 from the six
+// leftmost items, the kind from the item after the last comma and the text
+// from the quote that opens item 7 to the last quote before the last comma
+// (so a text holding commas or quotes reads back whole), accepts blanks
+// around a number and a leading '+', and skips every line that is not a
+// good record, saying where and why. It reads as a stream and never holds more than one
 // line of bounded length plus the records.
 #include <cstddef>
 #include <string>
@@ -58,7 +59,9 @@ struct MovieReadResult {
   int linesLeftOut = 0;     // lines after the records had filled maxRecords
   int problemsLeftOut = 0;  // problems beyond kMaxMovieProblems, counted only
   bool readFailed = false;  // the source failed: records is then empty
-  int lines = 0;            // lines seen before the end
+  // When the source failed: the good lines read before it, in order.
+  std::vector<OpRecord> recordsBeforeFailure;
+  int lines = 0;  // lines seen before the end
 };
 
 // A line longer than this (a text of some 4,000 bytes) is reported and

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "design/kinds.h"
 #include "design/movie_file.h"
 #include "history/replay.h"
 #include "shell/program.h"
+#include "shell/top_row_message.h"
 
 namespace velmora {
 
@@ -59,17 +62,20 @@ std::string ListedName(Program& p, const std::string& typed) {
 void SaveMovie(Program& p) {
   const std::string name = AskName(p, kSavePrompt);
   OutputFile file;
-  p.files.Create(name, file);
+  bool saved = p.files.Create(name, file);
   const int total = p.log.recordCount();
   for (int i = 1; i <= total; ++i) {
     const OpRecord record = p.log.record(i);
     // The save walks the records through the anchor, as replay does.
     p.AnchorX = record.p1;
     p.AnchorY = record.p2;
-    p.files.Write(file, FormatMovieLine(record));
+    saved = p.files.Write(file, FormatMovieLine(record)) && saved;
   }
-  p.files.Close(file);
+  // The file reaches the disk at its close, or the old one stays.
+  saved = p.files.Close(file) && saved;
   p.screen.ClearScreen();
+  // A save that failed must not look like one that worked.
+  if (!saved) ShowTopRowMessage(p, NotSaved(name));
   Redraw(p);
 }
 
@@ -101,6 +107,30 @@ void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
   }
 }
 
+namespace {
+
+// The records a file gave, then the redraw at speed 1: the end of every
+// load. A file that fails part-way keeps what was read before the failure,
+// and the user is told how much that was.
+void FinishLoad(Program& p, const MovieReadResult* movie) {
+  if (movie != nullptr && !movie->readFailed) {
+    AppendLoadedRecords(p, movie->records);
+  } else if (movie != nullptr) {
+    AppendLoadedRecords(p, movie->recordsBeforeFailure);
+    ShowTopRowMessage(p, LoadedThenReadError(static_cast<int>(movie->recordsBeforeFailure.size())));
+  }
+  p.ReplaySpeed = 1;
+  p.screen.ClearScreen();
+  RedrawRecords(p);
+}
+
+// Never more than the log has room for; the lines beyond are dropped.
+int Room(const Program& p) {
+  return OperationLog::kCapacity - p.log.recordCount();
+}
+
+}  // namespace
+
 void LoadMovie(Program& p) {
   LoadMovieFile(p, ListedName(p, AskName(p, kLoadPrompt)));
   p.enter(Entry::LineKey);
@@ -111,18 +141,29 @@ void LoadMovieFile(Program& p, const std::string& path) {
   InputFile file;
   const bool opened = p.files.OpenRead(path, file);
   p.SetNormalView();
-  if (opened) {
-    // Never more than the log has room for; the lines beyond are dropped.
-    const int room = OperationLog::kCapacity - p.log.recordCount();
-    ServiceSource source(p.files, file);
-    const MovieReadResult movie = ReadMovie(source, room);
-    p.files.Close(file);
-    // A file that could not be read to its end adds nothing.
-    if (!movie.readFailed) AppendLoadedRecords(p, movie.records);
+  if (!opened) {
+    ShowTopRowMessage(p, NotLoaded(path));
+    FinishLoad(p, nullptr);
+    return;
   }
-  p.ReplaySpeed = 1;
+  ServiceSource source(p.files, file);
+  const MovieReadResult movie = ReadMovie(source, Room(p));
+  p.files.Close(file);
+  FinishLoad(p, &movie);
+}
+
+void OpenMovie(Program& p) {
+  // Taken out first: a file dropped during this load is a new request.
+  const std::optional<std::string> bytes = std::exchange(p.OpenedMovie, std::nullopt);
   p.screen.ClearScreen();
-  RedrawRecords(p);
+  p.SetNormalView();
+  if (bytes) {
+    const MovieReadResult movie = ReadMovieBytes(*bytes, Room(p));
+    FinishLoad(p, &movie);
+  } else {
+    FinishLoad(p, nullptr);
+  }
+  p.enter(Entry::LineKey);
 }
 
 }  // namespace velmora

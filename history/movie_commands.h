@@ -28,6 +28,12 @@ class Program;
 // enters the line tool and leaves that to the caller (the page's Open and
 // shared links load files the user did not type the name of).
 void LoadMovieFile(Program& p, const std::string& path);
+// A movie file opened from outside the program (p.OpenedMovie, read by
+// the host: a file named on the command line or dropped on the window),
+// loaded as LOAD MOVIE loads the file it opens: behind the log's records,
+// each drawn by the load, then the redraw at speed 1. Without one it is
+// the redraw alone.
+[[noreturn]] void OpenMovie(Program& p);
 
 // The load's walk over the records read from the file: each one's count
 // shown at row 1, column 22, the record appended with all eight fields and

@@ -31,8 +31,8 @@ class RelativeMouse {
   void releaseAll() { down_ = swallowed_ = 0; }
   // The buttons held now.
   int held() const { return down_; }
-  // The buttons pressed since the last read, then none: a click quicker
-  // than the program's reads shows once.
+  // The buttons pressed since the last read, then none: the mouse driver
+  // shows a click quicker than the program's reads once.
   int takePressed();
 
  private:

@@ -8,6 +8,41 @@ namespace {
 
 constexpr std::string_view kHead = "velmora-session 1";
 
+// A path as one word: blanks, control bytes, bytes above 126 and '%' as
+// %HH.
+std::string EscapePath(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 32 || byte >= 127 || byte == '%') {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool UnescapePath(std::string_view word, std::string& path) {
+  path.clear();
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      path += word[i];
+      continue;
+    }
+    unsigned value = 0;
+    if (i + 2 >= word.size()) return false;
+    const auto [end, ec] = std::from_chars(word.data() + i + 1, word.data() + i + 3, value, 16);
+    if (ec != std::errc{} || end != word.data() + i + 3) return false;
+    path += static_cast<char>(value);
+    i += 2;
+  }
+  return !path.empty();
+}
+
 std::string KeyName(const KeyEvent& key) {
   switch (key.kind) {
     case KeyEvent::Kind::Character:
@@ -20,6 +55,8 @@ std::string KeyName(const KeyEvent& key) {
       return "escape";
     case KeyEvent::Kind::Function:
       return "f" + std::to_string(key.function);
+    case KeyEvent::Kind::Open:
+      return "open " + EscapePath(key.path);
   }
   return "?";
 }
@@ -68,17 +105,25 @@ bool ParseEvent(std::string_view line, SessionEvent& event) {
   const std::vector<std::string_view> w = Words(line);
   if (w.size() < 2 || !ParseInt(w[0], event.skip) || event.skip < 0 || event.skip > kMaxSkip)
     return false;
-  if (w[1] == "m" && w.size() == 5) {
-    int64_t x = 0, y = 0, buttons = 0;
+  if (w[1] == "m" && (w.size() == 5 || w.size() == 6)) {
+    int64_t x = 0, y = 0, buttons = 0, pressed = 0;
     if (!ParseInt(w[2], x) || !ParseInt(w[3], y) || !ParseInt(w[4], buttons)) return false;
+    if (w.size() == 6 && (!ParseInt(w[5], pressed) || pressed < 1 || pressed > 3)) return false;
     if (x < 0 || x > 639 || y < 0 || y > 199 || buttons < 0 || buttons > 3) return false;
     event.kind = SessionEvent::Kind::Mouse;
-    event.mouse = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(buttons)};
+    event.mouse = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(buttons),
+                   static_cast<int>(pressed)};
     return true;
   }
   if (w[1] == "k" && w.size() == 3) {
     event.kind = SessionEvent::Kind::Key;
     return ParseKey(w[2], event.key);
+  }
+  if (w[1] == "k" && w.size() == 4 && w[2] == "open") {
+    event.kind = SessionEvent::Kind::Key;
+    event.key = KeyEvent{};
+    event.key.kind = KeyEvent::Kind::Open;
+    return UnescapePath(w[3], event.key.path);
   }
   if (w.size() != 2) return false;
   if (w[1] == "idle") {
@@ -100,6 +145,8 @@ std::string FormatSessionEvent(const SessionEvent& event) {
     case SessionEvent::Kind::Mouse:
       line += " m " + std::to_string(event.mouse.x) + " " + std::to_string(event.mouse.y) + " " +
               std::to_string(event.mouse.buttons);
+      if (event.mouse.pressedSinceRead != 0)
+        line += " " + std::to_string(event.mouse.pressedSinceRead);
       break;
     case SessionEvent::Kind::Key:
       line += " k " + KeyName(event.key);
@@ -173,7 +220,8 @@ MouseState SessionRecorder::mouse() {
     flush();
     throw;
   }
-  if (state.x == lastMouse_.x && state.y == lastMouse_.y && state.buttons == lastMouse_.buttons) {
+  if (state.x == lastMouse_.x && state.y == lastMouse_.y && state.buttons == lastMouse_.buttons &&
+      state.pressedSinceRead == lastMouse_.pressedSinceRead) {
     ++skip_;
   } else {
     lastMouse_ = state;

@@ -7,15 +7,22 @@
 //
 //   velmora-session 1
 //   mouse-driver yes|no
-//   SKIP m X Y BUTTONS     a mouse read that differs from the one before
+//   SKIP m X Y BUTTONS [PRESSED]   a mouse read that differs from the one
+//                          before; PRESSED, when not 0, the buttons pressed
+//                          since the read before it
 //   SKIP k CODE|enter|backspace|escape|fN   a key read that found a key
+//   SKIP k open PATH       a key read that found a file to open (dropped on
+//                          the window); PATH with blanks, control bytes,
+//                          bytes above 126 and '%' written as %HH
 //   SKIP idle              nothing, only SKIP calls that went by
 //   SKIP end               the session stopped here (window closed, signal)
 //
 // SKIP counts the host calls before it that gave nothing new: a key read
 // that found no key, a mouse read equal to the one before (the first is
 // compared with the pointer at rest in the middle, 320 100 0), a wait, a
-// hold or a tone. CODE is a printable character's byte in decimal.
+// hold or a tone. CODE is a printable character's byte in decimal. A file
+// to open is recorded by its path only: a replay reads it again, as it
+// needs the movie files a session saved or loaded.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>

@@ -25,8 +25,9 @@ int DisplayOf(const Frame& f) {
   return 0;
 }
 
-std::string WindowTitle(int display, bool seamless, bool captured) {
+std::string WindowTitle(int display, bool seamless, bool captured, std::string_view message) {
   std::string title = "Velmora";
+  if (!message.empty()) title += " - " + std::string(message);
   if (const char* name = DisplayName(display)) title += std::string(" - ") + name;
   if (!seamless) {
     title += captured ? " - Ctrl+Alt releases the mouse" : " - click to capture the mouse";

@@ -2,6 +2,7 @@
 // The desktop window's title: the program's name, the display it shows,
 // and how the mouse is taken and let go.
 #include <string>
+#include <string_view>
 
 #include "platform/frame.h"
 
@@ -13,7 +14,8 @@ int DisplayOf(const Frame& frame);
 
 // "Velmora - DISPLAY - MOUSE": the display left out when none is shown
 // yet, the mouse when it is not captured but follows the desktop pointer
-// (`seamless`).
-std::string WindowTitle(int display, bool seamless, bool captured);
+// (`seamless`). A message for the user, while there is one, comes first:
+// "Velmora - MESSAGE - DISPLAY - MOUSE".
+std::string WindowTitle(int display, bool seamless, bool captured, std::string_view message = {});
 
 }  // namespace velmora

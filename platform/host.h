@@ -5,6 +5,7 @@
 // layer (platform/platform.h), from its one flow of control.
 #include <chrono>
 #include <optional>
+#include <string>
 
 #include "platform/frame.h"
 
@@ -14,14 +15,25 @@ namespace velmora {
 struct MouseState {
   int x = 0;        // 0..639 in every display
   int y = 0;        // 0..199
-  int buttons = 0;  // 1 left, 2 right, 3 both
+  int buttons = 0;  // down now: 1 left, 2 right, 3 both
+  // Every button pressed (gone down) since the previous mouse() call,
+  // whether or not it is still down: the driver shows a click quicker than
+  // the program's reads as pressed for one read. A host that cannot tell
+  // leaves it 0.
+  int pressedSinceRead = 0;
 };
 
+// A keystroke, or a file the user asked the program to open (dropped on
+// the window): like a function key, an input that can come at any moment.
 struct KeyEvent {
-  enum class Kind { Character, Enter, Backspace, Escape, Function };
+  enum class Kind { Character, Enter, Backspace, Escape, Function, Open };
   Kind kind = Kind::Character;
   char character = 0;  // Kind::Character: a printable character (space included)
   int function = 0;    // Kind::Function: 1..10
+  // Kind::Open: the file's path as the user gave it, and the movie file it
+  // holds (the host has read it, a movie file or a PNG that carries one).
+  std::string path = {};
+  std::string movie = {};
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

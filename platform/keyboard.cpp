@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/rounding.h"
 #include "platform/timing.h"
@@ -26,6 +27,8 @@ std::string KeyString(const KeyEvent& key) {
     case KeyEvent::Kind::Function:
       // Extended key: a zero byte, then the scan code (F1 is 59).
       return std::string{'\0', static_cast<char>(58 + key.function)};
+    case KeyEvent::Kind::Open:
+      break;  // never typed ahead: the open-file trap takes it
   }
   return {};
 }
@@ -35,6 +38,10 @@ std::string KeyString(const KeyEvent& key) {
 void Keyboard::takeHostEvents() {
   askHost_ = !host_.keysComeWithTime();
   while (std::optional<KeyEvent> key = host_.key()) {
+    if (key->kind == KeyEvent::Kind::Open) {
+      takeOpenFile(std::move(*key));
+      continue;
+    }
     if (key->kind == KeyEvent::Kind::Function && key->function >= 1 &&
         key->function <= kFunctionKeys) {
       Trap& trap = traps_[static_cast<size_t>(key->function)];
@@ -60,17 +67,31 @@ void Keyboard::takeHostEvents() {
   updateStepWanted();
 }
 
+void Keyboard::takeOpenFile(KeyEvent&& file) {
+  Trap& trap = traps_[kOpenTrap];
+  openFile_ = std::move(file);
+  if (trap.state == TrapState::Armed) {
+    if (!trap.pending) {
+      pressedAt_[kOpenTrap] = ++pressOrder_;
+      ++pendingTraps_;
+    }
+    trap.pending = true;
+  } else {
+    trap.held = true;
+  }
+}
+
 void Keyboard::dispatch() {
   for (;;) {
     // The key pressed first runs first.
-    int next = 0;
-    for (int n = 1; n <= kFunctionKeys; ++n) {
+    int next = -1;
+    for (int n = 0; n <= kFunctionKeys; ++n) {
       const Trap& trap = traps_[static_cast<size_t>(n)];
       if (trap.pending && trap.state == TrapState::Armed &&
-          (next == 0 || pressedAt_[static_cast<size_t>(n)] < pressedAt_[static_cast<size_t>(next)]))
+          (next < 0 || pressedAt_[static_cast<size_t>(n)] < pressedAt_[static_cast<size_t>(next)]))
         next = n;
     }
-    if (next == 0) return;
+    if (next < 0) return;
     Trap& trap = traps_[static_cast<size_t>(next)];
     trap.pending = false;
     --pendingTraps_;
@@ -159,6 +180,7 @@ std::string Keyboard::InputLine(std::string_view prompt) {
           screen_.MoveTextCursor(Screen::kTextRows, 1);
         return line;
       case KeyEvent::Kind::Function:
+      case KeyEvent::Kind::Open:
         break;  // untrapped function keys are not part of a line
     }
   }
@@ -218,9 +240,30 @@ bool Keyboard::TrapFunctionKey(int n, Handler handler) {
   return true;
 }
 
+bool Keyboard::TrapOpenFile(OpenHandler handler) {
+  step();
+  openHandler_ = std::move(handler);
+  traps_[kOpenTrap].handler = [this] {
+    const KeyEvent file = std::exchange(openFile_, KeyEvent{});
+    if (openHandler_) openHandler_(file);
+  };
+  return true;
+}
+
+bool Keyboard::EnableOpenFile() {
+  step();
+  arm(kOpenTrap);
+  return true;
+}
+
 bool Keyboard::EnableFunctionKey(int n) {
   step();
   if (n < 1 || n > kFunctionKeys) return false;
+  arm(n);
+  return true;
+}
+
+void Keyboard::arm(int n) {
   Trap& trap = traps_[static_cast<size_t>(n)];
   trap.state = TrapState::Armed;
   if (trap.held) {
@@ -232,7 +275,6 @@ bool Keyboard::EnableFunctionKey(int n) {
     trap.pending = true;
     updateStepWanted();
   }
-  return true;
 }
 
 bool Keyboard::armed(int n) const {

@@ -52,6 +52,15 @@ class Keyboard : public StepHook {
   // Arms Fn. A press held back while it was disarmed fires at the next step.
   bool EnableFunctionKey(int n);
 
+  // A file the user asks to open (a KeyEvent of Kind::Open) is trapped as
+  // a function key is: bound here, armed by EnableOpenFile, its handler run
+  // at a step boundary, then disarmed. A file that comes while the trap is
+  // not armed (the title screen, or after one has just been opened) is held
+  // until it is; a later file replaces a held or waiting one.
+  using OpenHandler = std::function<void(const KeyEvent& file)>;
+  bool TrapOpenFile(OpenHandler handler);
+  bool EnableOpenFile();
+
   // While one is alive, step() takes key events but runs no handler: what
   // is drawn and recorded inside it is one step.
   class Deferral {
@@ -97,9 +106,17 @@ class Keyboard : public StepHook {
   bool popKey(KeyEvent& key);
   void idleRead();
 
+  // The open-file trap is slot 0 of the table, beside F1..F10.
+  static constexpr int kOpenTrap = 0;
+  void takeOpenFile(KeyEvent&& file);
+  // Arms slot n; a press held meanwhile waits for the next step.
+  void arm(int n);
+
   Host& host_;
   Screen& screen_;
-  std::array<Trap, kFunctionKeys + 1> traps_{};  // index 1..10
+  std::array<Trap, kFunctionKeys + 1> traps_{};  // 0 the open-file trap, 1..10 the keys
+  OpenHandler openHandler_;
+  KeyEvent openFile_;  // the file held or waiting for the open-file trap
   std::array<KeyEvent, kBufferSize> buffer_{};
   int bufferStart_ = 0;
   int bufferCount_ = 0;

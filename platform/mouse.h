@@ -1,6 +1,8 @@
 #pragma once
 // The mouse driver as the program calls it: four 16-bit registers in, four
 // out. Functions 0 (reset), 3 (buttons and position) and 15 (mickey ratio).
+// Function 3 latches short clicks for every host: a press that starts and
+// ends between two reads is reported as pressed for one read.
 #include <cstdint>
 
 #include "platform/host.h"

@@ -83,20 +83,32 @@ void Platform::Hold() {
   keyboard.hostHadTime();
 }
 
-void Platform::PixelPause(double x, double y, int64_t steps, bool set) {
+void Platform::pixelCalls(double x, double y, int64_t steps, bool set,
+                          std::chrono::microseconds step) {
   if (steps <= 0) return;
-  for (int64_t i = 0; i < steps; ++i) {
+  int64_t calls = 0;
+  for (; calls < steps; ++calls) {
     if (set)
       screen.SetPixel(x, y);
     else
       screen.ResetPixel(x, y);
   }
-  Wait(timing::PixelPause(steps));
+  if (pauseWatch != nullptr) pauseWatch->pixelPause(x, y, calls, set, step);
+  Wait(step * steps);
 }
 
-void Platform::EmptyCount(int64_t steps) {
+void Platform::PixelPause(double x, double y, int64_t steps, bool set) {
+  pixelCalls(x, y, steps, set, timing::kPixelPauseStep);
+}
+
+void Platform::ToolPause(double x, double y, int64_t steps, bool set) {
+  pixelCalls(x, y, steps, set, timing::kToolPauseStep);
+}
+
+void Platform::EmptyCount(int64_t steps, std::chrono::microseconds step) {
   if (steps <= 0) return;
-  Wait(timing::EmptyCount(steps));
+  if (pauseWatch != nullptr) pauseWatch->emptyCount(steps, step);
+  Wait(timing::EmptyCount(steps, step));
 }
 
 }  // namespace velmora

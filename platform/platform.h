@@ -11,6 +11,7 @@
 #include "platform/low_memory.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
+#include "platform/timing.h"
 
 namespace velmora {
 
@@ -48,11 +49,28 @@ class Platform {
   void Wait(std::chrono::microseconds duration);
   // Shows the screen while the pointer cross is on it.
   void Hold();
-  // A counted pause of `steps` pixel calls at (x, y): the calls are made
-  // (each a step), then one wait for the whole pause.
+  // A counted pause of `steps` pixel calls at (x, y), SetPixel in the
+  // default colour or ResetPixel: the calls are made (each a step), then
+  // one wait for the whole pause. PixelPause at the replay's short step,
+  // ToolPause at the step of a tool's pause after a shape (timing.h).
   void PixelPause(double x, double y, int64_t steps, bool set);
-  // An empty counting loop of `steps` passes: one wait.
-  void EmptyCount(int64_t steps);
+  void ToolPause(double x, double y, int64_t steps, bool set);
+  // An empty counting loop of `steps` passes of `step` each: one wait.
+  void EmptyCount(int64_t steps, std::chrono::microseconds step = timing::kEmptyCountStep);
+
+  // Sees every counted pause as it is made; for tests. May be null.
+  struct PauseWatch {
+    virtual void pixelPause(double x, double y, int64_t pixelCalls, bool set,
+                            std::chrono::microseconds step) = 0;
+    virtual void emptyCount(int64_t steps, std::chrono::microseconds step) = 0;
+
+   protected:
+    ~PauseWatch() = default;
+  };
+  PauseWatch* pauseWatch = nullptr;
+
+ private:
+  void pixelCalls(double x, double y, int64_t steps, bool set, std::chrono::microseconds step);
 };
 
 }  // namespace velmora

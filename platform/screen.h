@@ -294,6 +294,10 @@ class Screen {
                       const uint16_t* style);
   // A logical point as a pixel; false when it maps to no number (NaN).
   bool mapPoint(double x, double y, int64_t& px, int64_t& py) const;
+  // The first and last pixel of the logical unit at x (or y), where blocks
+  // start and end; false for NaN (screen_block.cpp).
+  bool unitPixelsX(double x, int64_t& first, int64_t& last) const;
+  bool unitPixelsY(double y, int64_t& first, int64_t& last) const;
   // The pixel rectangle of two logical corners, sorted; false when a
   // coordinate is NaN.
   bool pixelRect(double x1, double y1, double x2, double y2, int64_t& left, int64_t& top,

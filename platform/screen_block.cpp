@@ -4,10 +4,18 @@
 // row's pixels, leftmost pixel in the highest bits, padded to a whole byte.
 // Mode 1: 2 bits a pixel, one plane. Mode 2: 1 bit, one plane. Mode 7:
 // 1 bit, four planes (plane 0 first).
+//
+// A block is made of whole logical units: its corners name units, and it
+// covers every pixel of each unit from the first corner's to the second's.
+// In the 640-wide display a unit is two pixels wide, so the units x1 to x2
+// are pixels 2 x1 to 2 x2 + 1 and a put at unit x starts at pixel 2 x; a
+// strip one unit wide moves both of its pixels. Where a unit is one pixel
+// (the 320-wide displays at normal scale) this is the point's pixel.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/rounding.h"
 #include "platform/screen.h"
 
 namespace velmora {
@@ -86,14 +94,75 @@ void UnpackRow(int mode, const uint8_t* in, int count, int rowBytes, uint8_t* ds
   }
 }
 
+// The pixels of one logical unit on one axis: those whose nearest logical
+// coordinate is the unit, that is the pixels from map(u - 1/2) up to
+// map(u + 1/2), a pixel on an edge going to the unit its half rounds to
+// (the even one). `map` takes a logical coordinate to a real pixel
+// position. A unit that reaches into the viewport [low, high] is cut at its
+// edge (unit 0 of the 640-wide display starts half a pixel left of the
+// screen). A unit narrower than a pixel has none of its own: it is then the
+// pixel its middle falls on.
+struct UnitPixels {
+  int64_t first = 0, last = 0;
+};
+
+int64_t SaturatedWhole(long double v) {
+  constexpr long double kLimit = 9.0e18L;
+  return static_cast<int64_t>(std::clamp(v, -kLimit, kLimit));
+}
+
+template <class Map>
+bool PixelsOfUnit(const Map& map, double coordinate, int64_t low, int64_t high, UnitPixels& out) {
+  if (std::isnan(coordinate)) return false;
+  const int64_t unit = RoundHalfEven(coordinate);
+  const bool even = (unit & 1) == 0;
+  const long double lowEdge = map(static_cast<long double>(unit) - 0.5L);
+  const long double highEdge = map(static_cast<long double>(unit) + 0.5L);
+  const long double lowWhole = std::ceil(lowEdge), highWhole = std::floor(highEdge);
+  out.first = SaturatedWhole(lowWhole) + (lowWhole == lowEdge && !even ? 1 : 0);
+  out.last = SaturatedWhole(highWhole) - (highWhole == highEdge && !even ? 1 : 0);
+  if (out.first > out.last) {
+    out.first = out.last = RoundHalfEven(map(static_cast<long double>(unit)));
+    return true;
+  }
+  if (out.first < low && out.last >= low) out.first = low;
+  if (out.last > high && out.first <= high) out.last = high;
+  return true;
+}
+
 }  // namespace
+
+bool Screen::unitPixelsX(double x, int64_t& first, int64_t& last) const {
+  UnitPixels unit;
+  if (!PixelsOfUnit([this](long double v) { return mapX(static_cast<double>(v)); }, x, viewLeft_,
+                    viewRight_, unit))
+    return false;
+  first = unit.first;
+  last = unit.last;
+  return true;
+}
+
+bool Screen::unitPixelsY(double y, int64_t& first, int64_t& last) const {
+  UnitPixels unit;
+  if (!PixelsOfUnit([this](long double v) { return mapY(static_cast<double>(v)); }, y, viewTop_,
+                    viewBottom_, unit))
+    return false;
+  first = unit.first;
+  last = unit.last;
+  return true;
+}
 
 bool Screen::GetBlock(double x1, double y1, double x2, double y2, Block& block) {
   step();
   if (!graphics()) return false;
   drawLater();  // the block may hold the top row
-  int64_t left, top, right, bottom;
-  if (!pixelRect(x1, y1, x2, y2, left, top, right, bottom)) return false;
+  // From the first pixel of the leftmost (topmost) unit to the last of the
+  // rightmost (lowest).
+  int64_t left, top, right, bottom, unused;
+  if (!unitPixelsX(std::min(x1, x2), left, unused) ||
+      !unitPixelsX(std::max(x1, x2), unused, right) ||
+      !unitPixelsY(std::min(y1, y2), top, unused) || !unitPixelsY(std::max(y1, y2), unused, bottom))
+    return false;
   if (left < viewLeft_ || right > viewRight_ || top < viewTop_ || bottom > viewBottom_)
     return false;
   const int w = static_cast<int>(right - left + 1);
@@ -132,8 +201,10 @@ bool Screen::PutBlock(double x, double y, const Block& block, PutAction action) 
   // A block keeps the layout of the display it was taken in; the program
   // never changes display after taking its blocks.
   if (block.empty() || block.mode_ != mode_) return false;
-  int64_t left, top;
-  if (!mapPoint(x, y, left, top)) return false;  // a NaN corner is inside nothing
+  // The block's top-left pixel is the first pixel of the unit at (x, y).
+  int64_t left, top, unused;
+  if (!unitPixelsX(x, left, unused) || !unitPixelsY(y, top, unused))
+    return false;  // a NaN corner is inside nothing
   const int w = block.width_, h = block.height_;
   if (left < viewLeft_ || top < viewTop_ || left + w - 1 > viewRight_ || top + h - 1 > viewBottom_)
     return false;

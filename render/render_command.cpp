@@ -17,6 +17,10 @@
 #include "render/render_status.h"
 #include "render/watcher_list.h"
 
+#ifndef VELMORA_VERSION
+#define VELMORA_VERSION "unknown"
+#endif
+
 namespace velmora::render {
 
 namespace {
@@ -147,6 +151,13 @@ int RenderCommand(const std::vector<std::string_view>& args, EntryTable entries,
   if (options.help) {
     streams.out << Usage();
     return kStatusOk;
+  }
+  if (options.version) {
+    streams.out << "velmora-render " << VELMORA_VERSION << "\n";
+    return kStatusOk;
+  }
+  for (const std::string& line : IneffectiveOptions(args, options)) {
+    streams.err << "velmora-render: warning: " << line << "\n";
   }
   try {
     return RunRender(options, entries, streams);

@@ -78,7 +78,9 @@ constexpr auto kOptionRows = std::to_array<OptionRow>({
     {"", "--gif", "OUT.gif", &SetPath<&Options::gif>,
      "write the replay as an animated GIF: the screen during\n"
      "each pause and tone, timed as the program pauses, at most\n"
-     "50 frames a second, the finished picture held 3 seconds"},
+     "50 frames a second, the finished picture held 3 seconds;\n"
+     "line records have no pause, so a GIF of lines alone is\n"
+     "one frame"},
     {"", "--speed", "N", &SetSpeed, "the replay speed of --gif (ReplaySpeed, default 1)"},
     {"", "--hashes", "", &SetFlag<&Options::hashes>, "print one line per record: INDEX KIND HASH"},
     {"", "--check", "FILE", &SetPath<&Options::check>,
@@ -100,6 +102,7 @@ constexpr auto kOptionRows = std::to_array<OptionRow>({
      "show how far each render has come on standard error even\n"
      "when it is not a terminal, as lines"},
     {"-h", "--help", "", &SetFlag<&Options::help>, "print this text"},
+    {"", "--version", "", &SetFlag<&Options::version>, "print the version"},
 });
 
 // An option as typed: "--name=value" or "--name" (its value, if any, the
@@ -157,7 +160,7 @@ class Parser {
 
   bool takeOption(const TypedOption& typed) {
     const OptionRow* row = FindOption(typed.name);
-    if (row == nullptr) return fail("unknown option " + typed.name);
+    if (row == nullptr) return fail("unknown option '" + typed.name + "'");
     std::string value;
     if (row->takesValue()) {
       if (typed.inlineValue) {
@@ -173,7 +176,7 @@ class Parser {
   }
 
   bool finish() {
-    if (out_.help) return true;
+    if (out_.help || out_.version) return true;
     if (!inputSeen_) return fail("no input file given");
     if (out_.strict && !out_.lint) return fail("--strict needs --lint");
     return true;
@@ -220,8 +223,47 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& out, std::
   return Parser(args, out, error).run();
 }
 
+namespace {
+
+// The long names of the options in `args`, as often as each is given.
+std::vector<std::string_view> GivenOptions(const std::vector<std::string_view>& args) {
+  std::vector<std::string_view> names;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") break;
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    const TypedOption typed = SplitOption(arg);
+    const OptionRow* row = FindOption(typed.name);
+    if (row == nullptr) continue;
+    names.push_back(row->longName);
+    if (row->takesValue() && !typed.inlineValue) ++i;  // its value
+  }
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> IneffectiveOptions(const std::vector<std::string_view>& args,
+                                            const Options& options) {
+  const std::vector<std::string_view> names = GivenOptions(args);
+  std::vector<std::string> lines;
+  auto given = [&](std::string_view name) { return std::count(names.begin(), names.end(), name); };
+  if (given("--speed") > 0 && !options.gif)
+    lines.emplace_back("--speed has no effect without --gif");
+  if (given("--aspect") > 0 && !options.writesPicture() && !options.gif) {
+    lines.emplace_back("--aspect has no effect without a picture (-o) or --gif");
+  }
+  for (const OptionRow& row : kOptionRows) {
+    if (given(row.longName) > 1) {
+      lines.push_back(std::string(row.longName) + " is given more than once; the last counts");
+    }
+  }
+  return lines;
+}
+
 std::string Usage() {
-  std::string text = R"(usage: velmora-render [OPTIONS] INPUT
+  std::string text = R"(Usage: velmora-render [OPTIONS] INPUT
+       velmora-render -h | --help | --version
 
 Renders a Velmora movie file (.ANH), or a PNG written by Velmora (which
 carries its movie), as the program shows it once the file is loaded into an

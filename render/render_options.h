@@ -27,6 +27,7 @@ struct Options {
   std::optional<int> bench;
   bool progress = false;
   bool help = false;
+  bool version = false;
 
   // The picture is written when -o asks for it, or when nothing else is
   // asked for.
@@ -70,5 +71,11 @@ bool ParseOptions(const std::vector<std::string_view>& args, Options& out, std::
 
 // The text of --help.
 std::string Usage();
+
+// One line for each option of `args` (read into `options`) that has no
+// effect on what is written (--speed without --gif, --aspect with neither
+// a picture nor a GIF, an option given more than once), for the warnings.
+std::vector<std::string> IneffectiveOptions(const std::vector<std::string_view>& args,
+                                            const Options& options);
 
 }  // namespace velmora::render

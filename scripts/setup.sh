@@ -9,13 +9,21 @@
 # "setup.sh web" installs what the browser build and its tests need
 # (emscripten, chromium, node and npm) and builds nothing: scripts/web.sh
 # builds the page, tests/web/run.sh installs playwright-core from npm.
+#
+# "setup.sh package" installs only what the package and the checks of the
+# desktop files need (CPack's dpkg tools, the validators, lintian, the SVG
+# readers), and builds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake make pkg-config clang-format libsdl2-dev libpng-dev zlib1g-dev libgif-dev libdeflate-dev libgtest-dev libbenchmark-dev libgd-dev
-  xvfb xdotool python3)  # the last three for the window's end-to-end tests
+packages=(g++ cmake make pkg-config clang-format libsdl2-dev libpng-dev zlib1g-dev libgif-dev libdeflate-dev
+  libgtest-dev libbenchmark-dev libgd-dev
+  xvfb xdotool python3 python3-xlib)  # the last four for the window's end-to-end tests
 fuzz_packages=(clang-14 libclang-rt-14-dev)
-web_packages=(emscripten chromium nodejs npm python3 gzip)
+web_packages=(emscripten chromium python3 gzip)
+package_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libdeflate-dev
+  dpkg-dev file fakeroot lintian desktop-file-utils appstream mandoc shared-mime-info
+  librsvg2-bin imagemagick)
 
 install_missing() {
   local missing=()
@@ -37,6 +45,14 @@ if [ "${1:-}" = fuzz ]; then
 fi
 if [ "${1:-}" = web ]; then
   install_missing "${web_packages[@]}"
+  # A node of another origin (with its own npm) may be installed already;
+  # Debian's npm would conflict with it.
+  command -v node >/dev/null || install_missing nodejs
+  command -v npm >/dev/null || install_missing npm
+  exit 0
+fi
+if [ "${1:-}" = package ]; then
+  install_missing "${package_packages[@]}"
   exit 0
 fi
 

@@ -51,6 +51,7 @@ enum class Entry {
   Animation,
   SaveMovie,
   LoadMovie,
+  OpenMovie,  // a movie file opened from outside (the command line, a drop): LOAD MOVIE's load
   About,
   Zoom,
   UndoMany,  // "UNDO  F10"

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/timing.h"
+
 namespace velmora {
 
 namespace {
@@ -36,6 +38,7 @@ const MenuStyle kFirstMenuStyle = {
     .crossOffsetY = -3,
     .flashWhileReleasing = true,
     .passWaitSteps = 501,
+    .passWaitStep = timing::kFirstMenuPassStep,
     .firstTone = {800, 4},
     .secondTone = {600, 3},
     .settleWaitSteps = 0,

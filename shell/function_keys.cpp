@@ -42,6 +42,10 @@ void BindFunctionKeys(Program& p) {
     else
       p.keyboard.TrapFunctionKey(row.key, [&p, entry] { p.enter(entry); });
   }
+  p.keyboard.TrapOpenFile([&p](const KeyEvent& file) {
+    p.OpenedMovie = file.movie;
+    p.enter(Entry::OpenMovie);
+  });
 }
 
 void DotGrid(Program& p) {

@@ -19,7 +19,9 @@ extern const std::span<const FunctionKeyRow> kFunctionKeyRows;
 
 // Binds each key to its entry, in key order. Bound, not armed: the first
 // pointer poll arms them. A key whose action returns runs it at the step
-// boundary where it fires; any other hands the flow over.
+// boundary where it fires; any other hands the flow over. Then binds the
+// open-file trap the same way: a file dropped on the window hands the
+// flow over to OpenMovie with the file's movie.
 void BindFunctionKeys(Program& p);
 
 // F7: a dot every 10 units across and down in the default colour (not

@@ -67,7 +67,7 @@ void OpenMenu(Program& p, MenuRows rows, const MenuStyle& style) {
     p.MenuIndex = std::clamp<int16_t>(p.MenuIndex, 0, kLastItem);
     if (previousY < r.y && p.MenuIndex < kLastItem) MoveHighlight(p, +1);
     if (previousY > r.y && p.MenuIndex > 0) MoveHighlight(p, -1);
-    p.EmptyCount(style.passWaitSteps);
+    p.EmptyCount(style.passWaitSteps, style.passWaitStep);
     if (r.buttons != 0) break;  // the right or both: at the end of the pass
   }
 

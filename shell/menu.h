@@ -4,6 +4,7 @@
 // Both draw over the rectangle (111, 44)-(208, 156), highlight the item the
 // vertical pointer motion moves to, one item a pass, and start the chosen
 // row's entry.
+#include <chrono>
 #include <span>
 #include <string_view>
 
@@ -44,7 +45,8 @@ struct MenuStyle {
   // Whether the cross is flashed while the left button is held after the
   // choice (at PointerX, which holds the raw x then, and y).
   bool flashWhileReleasing;
-  int passWaitSteps;  // empty counting steps at the end of every pass
+  int passWaitSteps;                       // empty counting steps at the end of every pass,
+  std::chrono::microseconds passWaitStep;  // each this long (timing.h)
   struct Tone {
     double frequencyHz;
     double ticks;

@@ -22,6 +22,7 @@ void PollPointer(Program& p) {
   s.DrawBox(current.left, current.top, current.right, current.bottom, p.CurrentColour);
   s.FillBox(paint.left, paint.top, paint.right, paint.bottom, p.PaintColour);
   for (int n = 1; n <= Keyboard::kFunctionKeys; ++n) p.keyboard.EnableFunctionKey(n);
+  p.keyboard.EnableOpenFile();
   p.PointerX = static_cast<int16_t>(RawToLogicalX(r.x));
   if (r.buttons == 3) p.enter(Entry::RedrawAfterUndo);
   if (p.PointerX < layout::kMenuCorner && r.y < layout::kMenuCorner) {

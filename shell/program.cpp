@@ -49,6 +49,7 @@ void Program::SetNormalView() {
 Program::RunResult Program::run() {
   try {
     Entry next = StartUp(*this);
+    if (OpenedMovie) next = Entry::OpenMovie;
     for (;;) {
       try {
         call(next);

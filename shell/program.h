@@ -17,6 +17,7 @@
 // - A trailing underscore: private members (entries_).
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "design/kinds.h"
@@ -112,6 +113,15 @@ class Program : public Platform {
   BlockSelection SelectState = BlockSelection::None;
   int16_t SpeedAnswer = 0;
   std::string CurrentTile;
+
+  // What the user asked for from outside the program. StartDisplay, set
+  // before run() (the command line's -d), is the display choice made
+  // beforehand: 1, 2 or 3 skips the title screen, 0 shows it. OpenedMovie
+  // is a movie file to load as LOAD MOVIE loads one: set before run() it
+  // is loaded once the display is set up; a file dropped on the window
+  // sets it at the step boundary where its trap fires.
+  int16_t StartDisplay = 0;
+  std::optional<std::string> OpenedMovie;
 
   Block MenuBar{Block::kMaxWords};
   Block PointerCross{Block::kMaxWords};

@@ -163,6 +163,7 @@ Entry SetUpDisplay(Program& p, int choice) {
 }
 
 Entry StartUp(Program& p) {
+  if (p.StartDisplay >= 1 && p.StartDisplay <= 3) return SetUpDisplay(p, p.StartDisplay);
   TitleScreen(p);
   return SetUpDisplay(p, ChooseDisplay(p));
 }

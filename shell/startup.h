@@ -32,9 +32,9 @@ inline constexpr auto kCreditLines = std::to_array<std::string_view>({
     "      made by the Velmora team       ",
 });
 
-// Title screen, banner and choice, then the set-up of the chosen display.
-// Returns the entry that starts drawing (the line tool), or ends the
-// program when there is no mouse driver.
+// Title screen, banner and choice, then the set-up of the chosen display
+// (only the set-up when the display was chosen beforehand). Returns the entry that starts drawing
+// (the line tool), or ends the program when there is no mouse driver.
 Entry StartUp(Program& p);
 
 // The parts of StartUp, for tests.

@@ -48,7 +48,7 @@ void ChoosePaintColour(Program& p) {
     p.AnchorY = r.y;
     const int16_t fill = r.buttons == 1 ? p.PaintColour : int16_t{0};
     p.Record(records::Paint(p.AnchorX, p.AnchorY, p.CurrentColour, fill, p.CurrentColour));
-    p.PixelPause(2, 1, int64_t{p.ButtonDelay} + 1, false);
+    p.ToolPause(2, 1, int64_t{p.ButtonDelay} + 1, false);
   }
 }
 

@@ -84,7 +84,7 @@ void ChooseTile(Program& p) {
       p.AnchorY = r.y;
     }
     p.Record(records::Tile(p.AnchorX, p.AnchorY, p.CurrentColour, p.CurrentTile));
-    p.PixelPause(1, 1, int64_t{p.ButtonDelay} + 1, false);
+    p.ToolPause(1, 1, int64_t{p.ButtonDelay} + 1, false);
   }
 }
 

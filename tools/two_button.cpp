@@ -33,7 +33,7 @@ void PauseAfter(Program& p, const TwoButtonTool::Pause& pause) {
       steps = RoundHalfEven(p.ButtonDelay / 2.0L);
       break;
   }
-  p.PixelPause(pause.x, pause.y, steps, pause.set);
+  p.ToolPause(pause.x, pause.y, steps, pause.set);
 }
 
 }  // namespace

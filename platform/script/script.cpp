@@ -168,8 +168,8 @@ bool ParseLine(std::string_view raw, std::string_view line, ScriptCommand& cmd,
     return true;
   }
 
-  if (word == "shot" || word == "log") {
-    cmd.kind = word == "shot" ? Kind::Shot : Kind::Log;
+  if (word == "shot" || word == "log" || word == "drop") {
+    cmd.kind = word == "shot" ? Kind::Shot : word == "log" ? Kind::Log : Kind::Drop;
     if (rest.empty()) {
       message = std::string(word) + " needs a file name";
       return false;

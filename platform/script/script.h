@@ -10,6 +10,8 @@
 //   wait MS        let the program run MS milliseconds of its clock
 //   shot FILE      the screen as an indexed PNG
 //   log FILE       the design record in the movie-file line format
+//   drop FILE      FILE dropped on the window: a movie file, or a PNG
+//                  that carries one, opened as a function key takes effect
 //
 // Lines starting with '#' are comments; blank lines are allowed; blanks
 // around a line are ignored (but not the text of "type"). The pointer
@@ -24,7 +26,7 @@
 namespace velmora {
 
 struct ScriptCommand {
-  enum class Kind { Key, Type, Move, Press, Release, Wait, Shot, Log };
+  enum class Kind { Key, Type, Move, Press, Release, Wait, Shot, Log, Drop };
   Kind kind = Kind::Key;
   int line = 0;                // 1-based line in the script file
   std::vector<KeyEvent> keys;  // Key, Type: the events queued, in order
@@ -32,7 +34,7 @@ struct ScriptCommand {
   int y = 0;                   // Move
   int buttons = 0;             // Press: 1 left, 2 right, 3 both
   int64_t waitMs = 0;          // Wait
-  std::string file;            // Shot, Log
+  std::string file;            // Shot, Log, Drop
 };
 
 struct Script {

@@ -71,14 +71,26 @@ MouseState ScriptHost::mouse() {
     return mouse_;
   }
   start();
-  return mouse_;
+  MouseState state = mouse_;
+  state.pressedSinceRead = pressedSinceRead_;
+  pressedSinceRead_ = 0;
+  return state;
 }
 
 std::optional<KeyEvent> ScriptHost::key() {
   SessionReplay::Answer answer;
   if (replayed(SessionReplay::Call::Key, answer)) {
-    if (answer.kind == SessionReplay::Answer::Kind::Key) return answer.key;
-    return std::nullopt;
+    if (answer.kind != SessionReplay::Answer::Kind::Key) return std::nullopt;
+    std::string error;
+    if (answer.key.kind == KeyEvent::Kind::Open && !open(answer.key, error)) {
+      // The session opened a file that is not there as it was.
+      failures_.push_back(Printable(replayName_, 200) + ": line " + std::to_string(replay_.line()) +
+                          ": " + Printable(error, 200));
+      replaying_ = false;
+      ended_ = true;
+      throw HostShutdown{};
+    }
+    return answer.key;
   }
   start();
   if (keys_.empty()) return std::nullopt;
@@ -86,9 +98,10 @@ std::optional<KeyEvent> ScriptHost::key() {
   // program's time at most, as a typist's do: the buffer holds fifteen keys
   // the program has not read, and a long `type` given all at once would lose
   // the rest. A program reading them (a line input) waits a millisecond
-  // whenever it finds none, so it takes them all. A function key is never
-  // held back.
-  const bool typed = keys_.front().kind != KeyEvent::Kind::Function;
+  // whenever it finds none, so it takes them all. A function key and a
+  // dropped file are never held back.
+  const bool typed =
+      keys_.front().kind != KeyEvent::Kind::Function && keys_.front().kind != KeyEvent::Kind::Open;
   if (typed) {
     if (typedKeyUs_ == clockUs_) return std::nullopt;
     typedKeyUs_ = clockUs_;
@@ -155,6 +168,7 @@ void ScriptHost::run(const ScriptCommand& command) {
       mouse_.y = command.y;
       break;
     case Kind::Press:
+      pressedSinceRead_ |= command.buttons & ~mouse_.buttons;
       mouse_.buttons = command.buttons;
       break;
     case Kind::Release:
@@ -162,6 +176,9 @@ void ScriptHost::run(const ScriptCommand& command) {
       break;
     case Kind::Shot:
       shot(command);
+      break;
+    case Kind::Drop:
+      drop(command);
       break;
     case Kind::Log:
       if (!logWriter_ || !logWriter_(command.file))
@@ -186,6 +203,26 @@ void ScriptHost::shot(const ScriptCommand& command) {
   if (!WritePngFile(command.file, frame, movieSource_ ? movieSource_() : std::string(),
                     movieSource_ ? MovieChunk::Always : MovieChunk::IfAny))
     fail(command, "cannot write " + Printable(command.file, 200));
+}
+
+bool ScriptHost::open(KeyEvent& file, std::string& error) {
+  if (!fileOpener_) {
+    error = "cannot open " + file.path;
+    return false;
+  }
+  return fileOpener_(file.path, file.movie, error);
+}
+
+void ScriptHost::drop(const ScriptCommand& command) {
+  KeyEvent file;
+  file.kind = KeyEvent::Kind::Open;
+  file.path = command.file;
+  std::string error;
+  if (open(file, error)) {
+    keys_.push_back(std::move(file));
+  } else if (say_) {
+    say_(Printable(error, 200));  // refused, as the window refuses it
+  }
 }
 
 void ScriptHost::fail(const ScriptCommand& command, const std::string& what) {

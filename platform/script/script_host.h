@@ -43,6 +43,15 @@ class ScriptHost : public Host {
   using MovieSource = std::function<std::string()>;
   void setMovieSource(MovieSource source) { movieSource_ = std::move(source); }
 
+  // Reads a file to open (the script's "drop", a replayed session's
+  // dropped file): its movie, or false with a one-line reason.
+  using FileOpener =
+      std::function<bool(const std::string& path, std::string& movie, std::string& error)>;
+  void setFileOpener(FileOpener opener) { fileOpener_ = std::move(opener); }
+  // Says one line to the user: a "drop" refused, as the window says it.
+  using Say = std::function<void(const std::string& line)>;
+  void setSay(Say say) { say_ = std::move(say); }
+
   // Replays the session before the script; `name` is for messages. Its
   // mouse driver replaces the one given to the constructor.
   void setReplay(SessionReplay replay, std::string name);
@@ -89,6 +98,9 @@ class ScriptHost : public Host {
   bool runUntilWait();
   void run(const ScriptCommand& command);
   void shot(const ScriptCommand& command);
+  void drop(const ScriptCommand& command);
+  // Fills in the movie of a file to open; false with the reason.
+  bool open(KeyEvent& file, std::string& error);
   // Moves the clock forward, running the commands whose time comes inside
   // the span; throws HostShutdown when the script is used up.
   void advance(int64_t durationUs);
@@ -105,6 +117,8 @@ class ScriptHost : public Host {
   bool replaying_ = false;
   LogWriter logWriter_;
   MovieSource movieSource_;
+  FileOpener fileOpener_;
+  Say say_;
 
   bool started_ = false;
   bool ended_ = false;
@@ -115,6 +129,7 @@ class ScriptHost : public Host {
 
   // Where a mouse driver puts the pointer when it is reset: the middle.
   MouseState mouse_ = kRestingPointer;
+  int pressedSinceRead_ = 0;  // buttons pressed since the program's last read
   std::deque<KeyEvent> keys_;
   // When the last key for the keyboard's buffer was given (see key()).
   int64_t typedKeyUs_ = -1;

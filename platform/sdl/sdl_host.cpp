@@ -126,12 +126,20 @@ SdlHost::SdlHost(SdlOptions options) : options_(std::move(options)) {
 
     SDL_Rect usable{0, 0, 640, 480};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
-    const WindowSize first = DefaultWindowSize(usable.w, usable.h);
+    WindowSize first = DefaultWindowSize(usable.w, usable.h);
+    if (options_.width > 0 && options_.height > 0) {
+      // The size the last run left, within the display it opens on.
+      first.width =
+          std::clamp(options_.width, kMinWindowWidth, std::max(usable.w, kMinWindowWidth));
+      first.height =
+          std::clamp(options_.height, kMinWindowHeight, std::max(usable.h, kMinWindowHeight));
+    }
     window_ =
         SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width,
                          first.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) throw SdlError{SDL_GetError()};
-    SDL_SetWindowMinimumSize(window_, 160, 120);
+    SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    SDL_GetWindowSize(window_, &windowedSize_.width, &windowedSize_.height);
     SetWindowIcon(window_);
     int points = 0, pixels = 0, unused = 0;
     SDL_GetWindowSize(window_, &points, &unused);
@@ -195,6 +203,62 @@ void SdlHost::say(const std::string& line) const {
   if (options_.say) options_.say(line);
 }
 
+// How long a message stays in the window's title.
+constexpr std::chrono::milliseconds kMessageLength{4000};
+
+void SdlHost::showMessage(const std::string& text) {
+  message_ = text;
+  messageUntil_ = pacing_.now() + kMessageLength;
+  updateTitle();
+}
+
+void SdlHost::expireMessage() {
+  if (message_.empty() || pacing_.now() < messageUntil_) return;
+  message_.clear();
+  updateTitle();
+}
+
+void SdlHost::linger(std::chrono::milliseconds length) {
+  const TimePoint until = pacing_.now() + length;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - pacing_.now()).count();
+    if (left <= 0 || closed_ || (options_.stop != nullptr && *options_.stop != 0)) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(left)) == 0) continue;
+    if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) {
+      return;
+    }
+    if (event.type == SDL_WINDOWEVENT) handle(event);
+  }
+}
+
+WindowConfig SdlHost::remembered() const {
+  return {windowedSize_.width, windowedSize_.height, fullscreen_};
+}
+
+void SdlHost::handleDrop(const SDL_Event& event) {
+  if (event.type == SDL_DROPTEXT) {
+    say("velmora: only a file can be opened, not text");
+    showMessage("Only a file can be opened");
+  } else if (event.drop.file != nullptr) {
+    KeyEvent file;
+    file.kind = KeyEvent::Kind::Open;
+    file.path = event.drop.file;
+    std::string error;
+    if (!options_.openFile) {
+      error = "cannot open " + file.path;
+    } else if (options_.openFile(file.path, file.movie, error)) {
+      keys_.push(file);
+      error.clear();
+    }
+    if (!error.empty()) {
+      say("velmora: " + error);
+      showMessage("Not opened: " + error);
+    }
+  }
+  SDL_free(event.drop.file);
+}
+
 void SdlHost::present(const Frame& frame) {
   presented_ = frame;
   pacing_.presented();
@@ -215,12 +279,13 @@ MouseState SdlHost::mouse() {
   if (options_.seamless) {
     int x = 0, y = 0;
     const uint32_t pressed = SDL_GetMouseState(&x, &y);
-    const int buttons = ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) |
-                        ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0) | mouse_.takePressed();
+    const int buttons =
+        ((pressed & SDL_BUTTON_LMASK) != 0 ? 1 : 0) | ((pressed & SDL_BUTTON_RMASK) != 0 ? 2 : 0);
     state = MapPointer(view_->size(), x, y, buttons);
+    state.pressedSinceRead = mouse_.takePressed();
   } else {
     const int pressed = mouse_.takePressed();
-    state = {mouse_.x(), mouse_.y(), captured_ ? (mouse_.held() | pressed) : 0};
+    state = {mouse_.x(), mouse_.y(), captured_ ? mouse_.held() : 0, captured_ ? pressed : 0};
   }
   return state;
 }
@@ -245,6 +310,7 @@ void SdlHost::tone(double frequencyHz, double ticks) {
 
 void SdlHost::wait(std::chrono::microseconds duration) {
   throwIfStopped();
+  expireMessage();
   pacing_.owe(duration);
   const TimePoint now = pacing_.now();
   if (pacing_.farAhead(now)) {
@@ -258,6 +324,7 @@ void SdlHost::wait(std::chrono::microseconds duration) {
 
 void SdlHost::hold() {
   throwIfStopped();
+  expireMessage();
   if (pacing_.pumpDue(pacing_.now())) pollEvents();
   throwIfStopped();
   const TimePoint held = pacing_.now();
@@ -347,6 +414,8 @@ bool SdlHost::handle(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+          if (!fullscreen_) SDL_GetWindowSize(window_, &windowedSize_.width, &windowedSize_.height);
+          [[fallthrough]];
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
@@ -368,6 +437,10 @@ bool SdlHost::handle(const SDL_Event& event) {
         default:
           break;
       }
+      break;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+      handleDrop(event);
       break;
     case SDL_RENDER_DEVICE_RESET:
     case SDL_RENDER_TARGETS_RESET:
@@ -459,7 +532,7 @@ void SdlHost::updateKeyboardGrab() {
 }
 
 void SdlHost::updateTitle() {
-  std::string title = WindowTitle(display_, options_.seamless, captured_);
+  std::string title = WindowTitle(display_, options_.seamless, captured_, message_);
   if (title == title_) return;
   title_ = title;
   SDL_SetWindowTitle(window_, title_.c_str());
@@ -492,8 +565,10 @@ void SdlHost::takeScreenshot() {
   const std::string movie = options_.movie ? options_.movie() : std::string();
   if (WriteScreenshots(frame, movie, options_.screenshotDirectory, local, names, error)) {
     say("velmora: screenshot " + names.native + " and " + names.aspect);
+    showMessage("Screenshot written to " + names.native + " and " + names.aspect);
   } else {
     say("velmora: no screenshot: " + error);
+    showMessage("No screenshot: " + error);
   }
 }
 

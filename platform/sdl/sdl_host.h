@@ -19,6 +19,7 @@
 #include "host_support/key_queue.h"
 #include "host_support/picture_scale.h"
 #include "host_support/relative_mouse.h"
+#include "host_support/window_config.h"
 #include "host_support/window_geometry.h"
 #include "platform/host.h"
 
@@ -45,6 +46,14 @@ struct SdlOptions {
   // Prints one line for the user (a screenshot taken, no sound device).
   std::function<void(const std::string&)> say;
   std::string screenshotDirectory = ".";
+  // The window's first size, as the last run left it (0: the largest whole
+  // multiple of 320x240 that fits); `fullscreen` is then its full-screen
+  // state too, unless the command line asks for full screen.
+  int width = 0;
+  int height = 0;
+  // Reads a file dropped on the window: its movie, or false with a
+  // one-line reason (said, and the drop refused).
+  std::function<bool(const std::string& path, std::string& movie, std::string& error)> openFile;
 };
 
 // Why the window could not be opened ("cannot open a window: ...").
@@ -79,6 +88,16 @@ class SdlHost : public Host {
   // For measuring: the speaker, or null without a sound device.
   const SdlSpeaker* speaker() const;
 
+  // Shows a message in the window's title for a few seconds (what the
+  // user would otherwise see only on a terminal).
+  void showMessage(const std::string& text);
+  // Keeps the window up for `length` (the title's message seen), or until
+  // the user presses a key or a button or closes it.
+  void linger(std::chrono::milliseconds length);
+  // What the next run starts with: the size out of full screen and whether
+  // the window is in full screen now.
+  WindowConfig remembered() const;
+
  private:
   using TimePoint = HostPacing::TimePoint;
 
@@ -101,6 +120,9 @@ class SdlHost : public Host {
   void updateCursor();
   void takeScreenshot();
   void say(const std::string& line) const;
+  void handleDrop(const SDL_Event& event);
+  // Clears the title's message once its time is over.
+  void expireMessage();
 
   SdlOptions options_;
   SDL_Window* window_ = nullptr;
@@ -113,7 +135,10 @@ class SdlHost : public Host {
   PictureRect windowed_;  // where the window was before full screen, without a window manager
   bool focused_ = false;
   std::string title_;
-  int display_ = 0;  // 0 none yet (the title screen), 1..3 the display shown
+  std::string message_;  // shown in the title until messageUntil_
+  HostPacing::TimePoint messageUntil_{};
+  WindowSize windowedSize_;  // the last size out of full screen, in points
+  int display_ = 0;          // 0 none yet (the title screen), 1..3 the display shown
 
   // The pointer: captured, moved by relative motion; the buttons as the
   // program reads them.

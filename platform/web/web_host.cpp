@@ -15,7 +15,8 @@ void velmora_page_sleep(double ms, int wakeOnInput);
 int velmora_page_input_count();
 // Writes x, y, CSS width, CSS height, device width, device height,
 // buttons, captured, captured motion x and y (CSS pixels since the last
-// call), and whether the pointer has been seen over the canvas at all.
+// call), whether the pointer has been seen over the canvas at all, and the
+// buttons pressed since the last call.
 void velmora_page_pointer(int32_t* out);
 int velmora_page_key();
 // Writes the canvas's device width and height and a count that changes
@@ -114,8 +115,11 @@ void WebHost::takeInput() {
     inputCount_ = count;
     lastInput_ = Now();
   }
-  int32_t p[11] = {};
+  int32_t p[12] = {};
   velmora_page_pointer(p);
+  // The buttons pressed since the page was last asked, kept for the next
+  // mouse read (the page is asked at holds too).
+  pressedSinceRead_ |= p[11] & 3;
   const bool captured = p[7] != 0;
   if (captured != captured_) {
     captured_ = captured;
@@ -166,7 +170,10 @@ MouseState WebHost::mouse() {
   }
   heldSinceRead_ = false;
   takeInput();
-  return pointer_;
+  MouseState state = pointer_;
+  state.pressedSinceRead = pressedSinceRead_;
+  pressedSinceRead_ = 0;
+  return state;
 }
 
 void WebHost::setMickeyRatio(int mickeysPer8X, int mickeysPer8Y) {

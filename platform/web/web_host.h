@@ -127,6 +127,7 @@ class WebHost : public Host {
   int64_t leftoverX_ = 0, leftoverY_ = 0;
   int ratioX_ = 8, ratioY_ = 16;
   bool heldSinceRead_ = false;  // a hold came since the last mouse read
+  int pressedSinceRead_ = 0;    // buttons the page saw pressed since the last mouse read
 
   int inputCount_ = 0;  // the page's count of input events, as last read
   double lastInput_ = -1e9;

@@ -16,7 +16,7 @@ mergeInto(LibraryManager.library, {
     return Module.velmoraPage.inputCount;
   },
   velmora_page_pointer: function (out) {
-    Module.velmoraPage.pointer(HEAP32.subarray(out >> 2, (out >> 2) + 11));
+    Module.velmoraPage.pointer(HEAP32.subarray(out >> 2, (out >> 2) + 12));
   },
   velmora_page_key: function () {
     return Module.velmoraPage.key();

@@ -24,10 +24,12 @@ const std::vector<OpRecord> kScene = {
 };
 constexpr int kFirstToolRecord = 5;
 
-// Both frames cut out, each with its lower-right corner first.
-std::string CutFrames() {
-  return Click("left", 50, 46) + Click("right", 40, 40) + Click("left", 120, 52) +
-         Click("right", 100, 40);
+// Both frames cut out, each with its lower-right corner first; `pauseMs`
+// more after each cut, for a pause longer than a click's wait.
+std::string CutFrames(int pauseMs = 0) {
+  const std::string pause = pauseMs > 0 ? "wait " + std::to_string(pauseMs) + "\n" : "";
+  return Click("left", 50, 46) + Click("right", 40, 40) + pause + Click("left", 120, 52) +
+         Click("right", 100, 40) + pause;
 }
 
 TEST(Animation, FramesOfDifferentSizesAreCutOutAndStampedWithOverwrite) {
@@ -63,16 +65,19 @@ TEST(Animation, HeldButtonLeavesATrailOneStampAPause) {
   struct Case {
     int speedAnswer;  // -1000: the start value of ButtonDelay, 30
     int minStamps, maxStamps;
+    int holdMs;
   };
-  // Held for 300 ms: each stamp is followed by ButtonDelay + 1 pixel calls
-  // of 0.5 ms, so the trail thins out as the delay grows.
-  const Case cases[] = {{-1000, 10, 20}, {0, 60, 160}, {30, 1, 3}, {-5, 60, 160}};
+  // Each stamp is followed by ButtonDelay + 1 pixel calls of 12 ms, so the
+  // trail thins out as the delay grows: 2 ms a pass without a pause, 14 ms
+  // with one call, 374 ms with 31, 3.6 s with 301.
+  const Case cases[] = {
+      {-1000, 10, 20, 6000}, {0, 60, 160, 1400}, {30, 1, 3, 6000}, {-5, 60, 160, 200}};
   for (const Case& c : cases) {
     const std::string speed = c.speedAnswer == -1000 ? "" : AnswerSpeed(c.speedAnswer);
     auto run =
         RunScript(InLineTool(RedrawByBothButtons() + speed + ChooseSecondMenuItem(kAnimation)) +
-                      CutFrames() + MoveTo(150, 20) + "press left\nmove 400 20\nwait 300\n" +
-                      "release\nwait 100\n" + Settle(),
+                      CutFrames(4000) + MoveTo(150, 20) + "press left\nmove 400 20\nwait " +
+                      std::to_string(c.holdMs) + "\n" + "release\nwait 100\n" + Settle(),
                   WithRecords(kScene));
     // Frame two's right press may still be down at the first poll after a
     // short pause: it stamps too. The trail is frame one's.

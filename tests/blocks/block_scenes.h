@@ -93,9 +93,11 @@ inline std::string FirstDifference(const Screen& a, const Screen& b) {
   return "";
 }
 
-// The colour at logical (x, y): the pixel of its left half in the wide display.
+// The colour at logical (x, y): the pixel of its left half in the wide display
+// (where the unit x starts, pixel 2 x; the point x itself maps to 2 x + 1 from
+// x 160 on).
 inline int At(const Screen& s, int x, int y) {
-  return s.pixel(static_cast<int>(s.toPixelX(x)), y);
+  return s.pixel(x * (s.width() / 320), y);
 }
 
 }  // namespace velmora::blocktest

@@ -175,5 +175,25 @@ TEST(CopyMove, MoveAtTheEndOfTheLogKeepsItsDropOrNothing) {
   }
 }
 
+// The drag goes on only while the right button alone is held: pressing the
+// left one too ends it, and the block is dropped where both were first
+// seen, not where the buttons are let go.
+TEST(CopyMove, BothButtonsEndTheDrag) {
+  for (int item : {kCopying, kMoving}) {
+    auto run = RunScript(StartIn(1, item) + Click("left", 70, 50) + MoveTo(40, 30) +
+                             "press right\nwait 40\n" + MoveTo(100, 100) +
+                             "press both\nwait 40\nmove 300 150\nwait 40\nrelease\nwait 500\n",
+                         WithRecords(kScene));
+    const Program& p = run.p();
+    int drop = 0;
+    for (int i = kFirstToolRecord; i <= p.log.recordCount(); ++i)
+      if (p.log.kind(i) == 12) drop = i;
+    ASSERT_NE(drop, 0) << item;
+    EXPECT_EQ(p.log.record(drop).p3, 100) << item;
+    EXPECT_EQ(p.log.record(drop).p4, 100) << item;
+    EXPECT_EQ(drop, p.log.recordCount()) << item;  // nothing after it
+  }
+}
+
 }  // namespace
 }  // namespace velmora

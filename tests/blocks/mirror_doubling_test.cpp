@@ -2,7 +2,11 @@
 // a scene of one-unit strips of distinct colours.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "design/records.h"
+#include "platform/rounding.h"
 #include "tests/blocks/block_scenes.h"
 
 namespace velmora {
@@ -157,6 +161,117 @@ TEST(Doubling, CopyIsCutOffAtTheRightAndBottomEdges) {
   for (int x = 40; x <= 60; ++x) {
     EXPECT_EQ(tall.screen().pixel(x, 199), 3) << x;  // row 194's copy at 198 and 199 (y 196 max)
     EXPECT_EQ(tall.screen().pixel(x, 170), 0) << x;
+  }
+}
+
+// In the 640-wide display a logical unit is two pixels: each strip of a
+// mirror or a doubling across moves both of its pixels. The tools are
+// checked against a slow reference on the pixels, over a scene whose tile
+// fill differs between the two halves of its units and a solid box.
+const std::vector<OpRecord> kWideScene = {
+    records::Box(30, 30, 170, 110, 1),
+    records::Tile(60, 60, 1, "\x96\x5A\x3C\xE1\x0F\x81"),
+    records::FilledBox(120, 40, 150, 70, 1),
+};
+
+using WidePixels = std::vector<int>;  // 640 x 200
+
+WidePixels Snapshot(const Screen& s) {
+  WidePixels v;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 640; ++x) v.push_back(s.pixel(x, y));
+  return v;
+}
+
+// Unit u's two pixels of rows top..bottom, put with their top row at `at`
+// (the put is skipped when it reaches past the screen); exclusive-or or
+// overwrite.
+void PutColumn(WidePixels& v, const std::vector<int>& column, int u, int at, bool exclusive) {
+  const int h = static_cast<int>(column.size()) / 2;
+  if (2 * u + 1 > 639 || at + h - 1 > 199) return;
+  for (int r = 0; r < h; ++r)
+    for (int half = 0; half < 2; ++half) {
+      int& px = v[static_cast<size_t>((at + r) * 640 + 2 * u + half)];
+      const int value = column[static_cast<size_t>(2 * r + half)];
+      px = exclusive ? px ^ value : value;
+    }
+}
+std::vector<int> TakeColumn(const WidePixels& v, int u, int top, int bottom) {
+  std::vector<int> column;
+  for (int y = top; y <= bottom; ++y)
+    for (int half = 0; half < 2; ++half)
+      column.push_back(v[static_cast<size_t>(y * 640 + 2 * u + half)]);
+  return column;
+}
+
+// The first corner (ax, ay) at the lower right, the second (x, y) at the
+// upper left, as the tools ask.
+void MirrorAcross(WidePixels& v, int ax, int ay, int x, int y) {
+  const int n = static_cast<int>(RoundHalfEven(std::abs(x - ax) / 2.0L));
+  for (int i = 1; i <= n; ++i) {
+    const std::vector<int> a = TakeColumn(v, x + i, y, ay), b = TakeColumn(v, ax - i, y, ay);
+    PutColumn(v, b, x + i, y, false);
+    PutColumn(v, a, ax - i, y, false);
+  }
+}
+void DoubleAcross(WidePixels& v, const Screen& s, int ax, int ay, int x, int y) {
+  for (int i = 1; i <= std::abs(ax - x); ++i) {
+    const std::vector<int> strip = TakeColumn(v, x + i, y, ay);
+    PutColumn(v, strip, x + 2 * i, ay, true);
+    PutColumn(v, strip, x + 2 * i + 1, ay, true);
+  }
+  // The region is cleared by a filled box, whose corners are points.
+  for (int py = y; py <= ay; ++py)
+    for (int64_t px = s.toPixelX(x); px <= s.toPixelX(ax); ++px)
+      v[static_cast<size_t>(py * 640 + px)] = 0;
+}
+
+TEST(WideDisplay, MirrorAndDoublingAcrossMoveBothPixelsOfEachUnit) {
+  struct Case {
+    int item, ax, ay, x, y;
+  };
+  for (const Case& c : {Case{0, 165, 100, 40, 35}, Case{0, 158, 90, 122, 50},
+                        Case{2, 100, 80, 50, 45}, Case{2, 150, 70, 120, 40}}) {
+    const std::string name = (c.item == 0 ? "mirror " : "doubling ") + std::to_string(c.ax) + "," +
+                             std::to_string(c.ay) + " to " + std::to_string(c.x) + "," +
+                             std::to_string(c.y);
+    auto before = RunScript(StartIn(2, c.item) + Settle(), WithRecords(kWideScene));
+    auto after = RunScript(
+        StartIn(2, c.item) + Click("left", c.ax, c.ay) + Click("right", c.x, c.y) + Settle(),
+        WithRecords(kWideScene));
+    WidePixels expected = Snapshot(before.screen());
+    if (c.item == 0)
+      MirrorAcross(expected, c.ax, c.ay, c.x, c.y);
+    else
+      DoubleAcross(expected, before.screen(), c.ax, c.ay, c.x, c.y);
+    const WidePixels got = Snapshot(after.screen());
+    int differences = 0;
+    for (size_t i = 8 * 640; i < got.size(); ++i)
+      if (got[i] != expected[i] && differences++ == 0)
+        ADD_FAILURE() << name << ": first difference at pixel " << i % 640 << "," << i / 640;
+    EXPECT_EQ(differences, 0) << name;
+  }
+  // A solid box doubled onto colour 0 gives a solid copy: both pixels of
+  // every unit, not every second pixel.
+  auto doubled =
+      RunScript(StartIn(2, 2) + Click("left", 230, 40) + Click("right", 200, 20) + Settle(),
+                WithRecords({records::FilledBox(200, 20, 230, 40, 1)}));
+  for (int px = 2 * 202; px <= 2 * 261 + 1; ++px)
+    ASSERT_EQ(doubled.screen().pixel(px, 50), 1) << px;
+}
+
+// The second corner is taken with the right button: a left click after the
+// first corner changes nothing, in the mirrors and the doublings alike.
+TEST(TwoCorners, ALeftPressIsNotTheSecondCorner) {
+  for (int item : {0, 1, 2, 3}) {
+    auto run = RunScript(StartIn(1, item) + Click("left", 130, 100) + Click("left", 60, 60) +
+                             Click("right", 40, 30) + Settle(),
+                         WithRecords(Strips(false, 16, 12)));
+    const Program& p = run.p();
+    ASSERT_EQ(p.log.recordCount(), 17) << item;
+    const OpRecord r = p.log.record(17);
+    EXPECT_EQ((std::vector<int>{r.p1, r.p2, r.p3, r.p4}), (std::vector<int>{130, 100, 40, 30}))
+        << item;
   }
 }
 

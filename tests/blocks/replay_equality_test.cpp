@@ -74,7 +74,8 @@ std::vector<Case> Cases() {
        Click("left", 40, 40) + DragRight({{90, 90}, {200, 150}, {300, 190}}), "10( 11)+ 12"},
       {"animation", 6,
        cut + Click("left", 200, 120) + Click("right", 250, 150) + MoveTo(150, 130) +
-           "press left\nwait 20\nmove 330 140\nwait 20\nmove 360 150\nwait 20\nrelease\nwait 50\n" +
+           "press left\nwait 400\nmove 330 140\nwait 400\nmove 360 150\nwait 400\nrelease\n"
+           "wait 400\n" +
            Click("right", 310, 190),
        "15 16( 17)+ 18( 17)+ 18"},
   };

@@ -55,7 +55,7 @@ TEST(SecondMenu, BarMovesOneItemPerPassWithinItsLimits) {
   auto moves = [](int from, int to, int step) {
     std::string lines;
     for (int y = from + step; step > 0 ? y <= to : y >= to; y += step)
-      lines += "move 4 " + std::to_string(y) + "\nwait 25\n";
+      lines += "move 4 " + std::to_string(y) + "\nwait 100\n";
     return lines;
   };
   struct Case {
@@ -66,7 +66,7 @@ TEST(SecondMenu, BarMovesOneItemPerPassWithinItsLimits) {
       {"still", "wait 200\n", 0},
       {"up at item 0", moves(122, 80, -3), 0},
       {"three down", moves(122, 131, 3), 3},
-      {"one big jump", "move 4 199\nwait 25\n", 1},
+      {"one big jump", "move 4 199\nwait 100\n", 1},
       {"down past the end", moves(122, 182, 3), 12},
       {"down and back up", moves(122, 182, 3) + moves(182, 122, -3), 0},
   };
@@ -147,7 +147,7 @@ TEST(SecondMenu, UndoItemRemovesTheNumberAsked) {
 
 TEST(SecondMenu, QuitEndsAtOnceAfterTheTonesAndTheWait) {
   std::string toQuit = OpenSecond();
-  for (int i = 1; i <= 12; ++i) toQuit += "move 4 " + std::to_string(122 + 5 * i) + "\nwait 25\n";
+  for (int i = 1; i <= 12; ++i) toQuit += "move 4 " + std::to_string(122 + 5 * i) + "\nwait 100\n";
   // The button is released away from the menu: the release wait writes the
   // raw x into PointerX, and no poll comes after it to halve it.
   auto run = RunScript(toQuit + "press left\nwait 25\nmove 101 190\nwait 5\nrelease\nwait 1000\n");

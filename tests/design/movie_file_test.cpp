@@ -134,7 +134,17 @@ TEST(MovieReader, TableOfFiles) {
        "1,2,3,4,5,6,\"say \"hi\",7\",6\r\n",
        {R(6, 1, 2, 3, 4, 5, 6, "say \"hi\",7")},
        {Warning(1, 18, "a text holding a double quote")}},
-      {"a CR inside the text", "1,2,3,4,5,6,\"a\rb\",6\r\n", {R(6, 1, 2, 3, 4, 5, 6, "a\rb")}, {}},
+      // A CR alone ends a line as an LF alone does, so no text holds one.
+      {"a CR inside the text ends the line",
+       "1,2,3,4,5,6,\"a\rb\",6\r\n",
+       {},
+       {Warning(1, 15, "missing LF after CR"), Error(1, 15, "missing item (7 of 8 items)"),
+        Error(2, 5, "missing item (2 of 8 items)")}},
+      {"CR alone, warned once",
+       "1,2,3,4,5,6,\"\",1\r7,8,9,10,11,12,\"x\",4\r" + good,
+       {R(1, 1, 2, 3, 4, 5, 6, ""), R(4, 7, 8, 9, 10, 11, 12, "x"), g},
+       {Warning(1, 17, "missing LF after CR")}},
+      {"CR alone before a byte 26", good + "1,2,3,4,5,6,\"t\",7\r\x1a", {g, g}, {}},
       {"empty line between good ones", good + "\r\n" + good, {g, g}, {Error(2, 1, "empty line")}},
       {"missing kind",
        "1,2,3,4,5,6,\"t\"\r\n" + good,
@@ -288,7 +298,7 @@ TEST(MovieReader, AFailedReadAddsNothing) {
 }
 
 // Every kind, the extreme numbers and texts of every byte a line can carry
-// (all but LF, which ends the line, and 26, which ends the file).
+// (all but LF and CR, which end the line, and 26, which ends the file).
 std::vector<OpRecord> EveryKindAndByte() {
   std::vector<OpRecord> records;
   const int16_t values[] = {0, -1, 1, -5, 319, 199, -32768, 32767};
@@ -298,10 +308,10 @@ std::vector<OpRecord> EveryKindAndByte() {
   }
   std::string everyByte;
   for (int ch = 0; ch < 256; ++ch) {
-    if (ch != '\n' && ch != 26) everyByte.push_back(static_cast<char>(ch));
+    if (ch != '\n' && ch != '\r' && ch != 26) everyByte.push_back(static_cast<char>(ch));
   }
   for (const std::string& text :
-       {everyByte, "a,b"s, ","s, "\""s, "\"\""s, "\",\""s, "x\",7"s, "ends in CR\r"s, " "s}) {
+       {everyByte, "a,b"s, ","s, "\""s, "\"\""s, "\",\""s, "x\",7"s, "ends in a blank "s, " "s}) {
     records.push_back(R(6, 96, 40, 96, 40, 5, 6, text));
   }
   return records;

@@ -111,7 +111,7 @@ TEST(RoseTool, DrawsAndRecordsAndReplaysTheSamePixels) {
   // Menu item 3, a centre, a right click 20 units away, 3 petals.
   const std::string script =
       "move 320 100\n" + ChooseDisplay(1) +
-      "move 4 2\nwait 40\nmove 4 12\nwait 15\nmove 4 22\nwait 15\nmove 4 32\nwait 15\n"
+      "move 4 2\nwait 40\nmove 4 12\nwait 100\nmove 4 22\nwait 100\nmove 4 32\nwait 100\n"
       "press left\nwait 10\nmove 320 100\nrelease\nwait 500\n"
       "press left\nwait 3\nrelease\nwait 20\nmove 360 100\nwait 10\npress right\nwait 3\n"
       "release\nwait 20\ntype 3\nkey Enter\nwait 30\n" +

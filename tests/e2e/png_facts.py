@@ -5,8 +5,11 @@
   colour indexed|rgb
   pixels SHA256     (of the palette and the unpacked image data)
   movie-bytes N     (the velmora-movie chunk's text; "none" without one)
+  below-ROW SHA256  (with --below ROW, 8-bit indexed pictures only: of the
+                    palette and the unfiltered pixels of rows ROW and down)
 
-usage: png_facts.py FILE [--movie OUT]   (--movie writes the chunk's text to OUT)
+usage: png_facts.py FILE [--movie OUT] [--below ROW]
+       (--movie writes the chunk's text to OUT)
 """
 import hashlib
 import struct
@@ -23,6 +26,30 @@ def chunks(data):
         kind = data[at + 4:at + 8]
         yield kind, data[at + 8:at + 8 + length]
         at += 12 + length
+
+
+def unfiltered_rows(raw, width, height):
+    """The rows of an 8-bit, one-byte-a-pixel image, its filters undone."""
+    rows, previous, at = [], bytearray(width), 0
+    for _ in range(height):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + width])
+        at += 1 + width
+        for i in range(width):
+            left = line[i - 1] if i else 0
+            up, corner = previous[i], (previous[i - 1] if i else 0)
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return rows
 
 
 def main():
@@ -47,9 +74,14 @@ def main():
     print("colour " + ("indexed" if colour == 3 else "rgb"))
     print("pixels " + hashlib.sha256(palette + zlib.decompress(image)).hexdigest())
     print("movie-bytes " + (str(len(movie)) if movie is not None else "none"))
-    if len(sys.argv) == 4 and sys.argv[2] == "--movie" and movie is not None:
-        with open(sys.argv[3], "wb") as f:
+    args = sys.argv[2:]
+    if "--movie" in args and movie is not None:
+        with open(args[args.index("--movie") + 1], "wb") as f:
             f.write(movie)
+    if "--below" in args and colour == 3:
+        row = int(args[args.index("--below") + 1])
+        rows = unfiltered_rows(zlib.decompress(image), width, height)
+        print(f"below-{row} " + hashlib.sha256(palette + b"".join(rows[row:])).hexdigest())
 
 
 if __name__ == "__main__":

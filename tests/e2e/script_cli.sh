@@ -36,7 +36,7 @@ check "a log that cannot be written stops the run" 2 "badlog.vs:3: cannot write 
 
 printf 'key 1\nwait 10\n' > ./-x
 check "a script named -x after --" 0 "velmora-script: script ended at line 2" -- -x
-check "an option that is not one" 2 "$(printf 'usage: velmora-script [--no-mouse] [--replay SESSION] [--] SCRIPT\n       velmora-script --replay SESSION [--] [SCRIPT]')" -x
+check "an option that is not one" 2 "velmora-script: unknown option '-x' (see velmora-script --help)" -x
 
 printf 'wait 1\n\033]0;owned\007\n' > escape.vs
 check "a script's bytes are shown safely" 2 'escape.vs:2: unknown command "\x1b]0;owned\x07"' escape.vs

@@ -54,7 +54,7 @@ start_xvfb() {
 # Starts velmora (recording into s.rec, keeping its design under state/)
 # and waits for its window.
 start_velmora() {
-  XDG_STATE_HOME=$WORK/state "$VELMORA" --record s.rec "$@" 2>err.txt &
+  XDG_STATE_HOME=$WORK/state XDG_CONFIG_HOME=$WORK/config "$VELMORA" --record s.rec "$@" 2>err.txt &
   VELMORA_PID=$!
   WINDOW=$(timeout 10 xdotool search --sync --onlyvisible --name '^Velmora' | head -1)
   [ -n "$WINDOW" ] || fail "no window"
@@ -76,8 +76,16 @@ key() { xdotool key --window "$WINDOW" "$@"; sleep 0.15; }
 choose_display() { key 1; sleep 0.3; }
 # A click at window point (x, y).
 click_at() { xdotool mousemove --window "$WINDOW" "$1" "$2"; sleep 0.1; xdotool click "${3:-1}"; sleep 0.2; }
-# The positions the program read with the left button down, one "x y" a line.
-pressed_positions() { awk '$2 == "m" && $5 == 1 { print $3, $4 }' s.rec; }
+# The positions the program read with the left button down, one "x y" a line:
+# the left button down then, or a left click the driver latched since the read
+# before (a sixth field, the buttons pressed since, that are not down now).
+pressed_positions() {
+  awk '$2 == "m" {
+    down = $5 + 0; since = $6 + 0
+    missed = (since % 2 == 1 && down % 2 == 0 ? 1 : 0) + (since >= 2 && down < 2 ? 2 : 0)
+    if ((missed ? missed : down) == 1) print $3, $4
+  }' s.rec
+}
 window_size() { xdotool getwindowgeometry "$WINDOW" | awk '/Geometry/ { print $2 }'; }
 # Waits up to two seconds for the window to take a size.
 expect_size() {
@@ -255,12 +263,16 @@ case $CASE in
     # The first menu in the corner, down to NEXT MENU, then down the second
     # menu to QUIT: one item a step, as a hand moves (driver y to window y
     # at 960/200 a position).
-    to_driver() { xdotool mousemove --window "$WINDOW" $(( $1 * 2 )) $(( ($2 * 24 + 4) / 5 )); sleep 0.06; }
+    to_driver() { xdotool mousemove --window "$WINDOW" $(( $1 * 2 )) $(( ($2 * 24 + 4) / 5 )); sleep 0.15; }
     to_driver 4 2; sleep 0.2
     for i in $(seq 12); do to_driver 4 $(( 2 + 10 * i )); done
     xdotool click 1; sleep 0.8
     for i in $(seq 12); do to_driver 4 $(( 122 + 5 * i )); done
     xdotool click 1
+    # The window stays a moment to say where the design is kept.
+    sleep 0.5
+    xdotool getwindowname "$WINDOW" | grep -q "The design is kept in $WORK/state/velmora/last.ANH" ||
+      fail "no word of the kept design in the title: $(xdotool getwindowname "$WINDOW" 2>&1)"
     for _ in $(seq 50); do kill -0 "$VELMORA_PID" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$VELMORA_PID" 2>/dev/null && fail "QUIT did not end the program"
     wait "$VELMORA_PID"; status=$?; VELMORA_PID=""
@@ -275,8 +287,9 @@ case $CASE in
     [ "$status" = 1 ] || fail "exit status $status without a display"
     [ "$out" = "velmora: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)" ] ||
       fail "said: $out"
-    start_xvfb
-    kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null; XVFB_PID=""  # a display that has gone
+    # A display no server is on (one that has gone). Not one a server of
+    # this test had: with the tests run side by side another may take it.
+    export DISPLAY=":$((60000 + $$ % 1000))"
     out=$(timeout 10 "$VELMORA" 2>&1); status=$?
     [ "$status" = 1 ] || fail "exit status $status with a display that has gone"
     [[ "$out" == "velmora: cannot open a window: no X display at $DISPLAY"* ]] || fail "said: $out"
@@ -292,6 +305,98 @@ case $CASE in
     done
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$VELMORA" --record new.rec 2>/dev/null
     [ -e new.rec ] && fail "a failed start made new.rec"
+    ;;
+
+  open_file)
+    # velmora -d 3 FILE shows what velmora-render -d 3 FILE renders, and
+    # works in FILE's directory (Print Screen writes there).
+    mkdir designs
+    printf '%s\r\n' '20,30,60,70,9,0,"",5' '100,30,140,70,12,0,"",5' '160,100,40,14,5,6,"",2' \
+      '10,150,300,190,15,0,"",1' '200,120,260,180,11,0,"",4' > designs/castle.ANH
+    "$BUILD/velmora-render" -d 3 -o rendered.png designs/castle.ANH || fail "velmora-render"
+    start_xvfb
+    start_velmora --seamless -d 3 designs/castle.ANH
+    # The load and the redraw at speed 1: the title names the display once
+    # the program stands in the line tool (longer on a loaded machine).
+    for _ in $(seq 100); do
+      xdotool getwindowname "$WINDOW" | grep -q "EGA sixteen colours" && break
+      sleep 0.1
+    done
+    sleep 0.5
+    xdotool mousemove --window "$WINDOW" 640 0; sleep 0.3  # the top row: no cross
+    xdotool getwindowname "$WINDOW" | grep -q "EGA sixteen colours" || fail "title: $(xdotool getwindowname "$WINDOW")"
+    key Print
+    sleep 0.3
+    xdotool getwindowname "$WINDOW" | grep -q "Screenshot written to" ||
+      fail "no screenshot in the title: $(xdotool getwindowname "$WINDOW")"
+    [ -n "${VELMORA_E2E_SHOTS:-}" ] && import -window root "$VELMORA_E2E_SHOTS/open_file.png"
+    close_velmora
+    native=$(cd designs && ls velmora-????????-??????.png 2>/dev/null | head -1)
+    [ -n "$native" ] || fail "no screenshot in the file's directory: $(ls designs)"
+    a=$(python3 "$HERE/png_facts.py" "designs/$native" --below 8 | grep below)
+    b=$(python3 "$HERE/png_facts.py" rendered.png --below 8 | grep below)
+    [ "$a" = "$b" ] || fail "the window shows other pixels than velmora-render -d 3"
+    cmp -s designs/castle.ANH state/velmora/last.ANH || fail "the design kept is not the file's"
+    # A file that cannot be opened: one line and status 2, before any window.
+    out=$("$VELMORA" missing.ANH 2>&1); status=$?
+    [ "$status" = 2 ] && [ "$out" = "velmora: cannot read missing.ANH: No such file or directory" ] ||
+      fail "missing file: status $status, said: $out"
+    ;;
+
+  drop_file)
+    # A movie file dropped on the window is loaded at the next step; other
+    # files are refused with a line and a message in the title.
+    printf '%s\r\n' '20,30,60,70,1,0,"",5' '100,30,140,70,2,0,"",5' > "two boxes.ANH"
+    echo "not a design" > notes.txt
+    # The Python that has Debian's python3-xlib (another may come first on PATH).
+    XPY=""
+    for py in python3 /usr/bin/python3; do "$py" -c "import Xlib" 2>/dev/null && { XPY=$py; break; }; done
+    [ -n "$XPY" ] || { echo "skipped: python3-xlib is not installed"; exit 77; }
+    start_xvfb
+    start_velmora --seamless
+    choose_display
+    "$XPY" "$HERE/xdnd_drop.py" "$WINDOW" 400 300 notes.txt || fail "the drop of notes.txt"
+    sleep 0.3
+    grep -q "^velmora: $WORK/notes.txt: not a movie file" err.txt || fail "no line about notes.txt"
+    xdotool getwindowname "$WINDOW" | grep -q "Not opened" || fail "title: $(xdotool getwindowname "$WINDOW")"
+    "$XPY" "$HERE/xdnd_drop.py" "$WINDOW" 400 300 "two boxes.ANH" || fail "the drop of the movie"
+    sleep 1
+    [ -n "${VELMORA_E2E_SHOTS:-}" ] && import -window root "$VELMORA_E2E_SHOTS/drop_file.png"
+    close_velmora
+    cmp -s "two boxes.ANH" state/velmora/last.ANH || fail "the dropped design was not loaded"
+    grep -q " k open $WORK/two%20boxes.ANH$" s.rec || fail "the recording has no drop"
+    printf 'log replay.ANH\n' > after.vs
+    "$SCRIPT" --replay s.rec after.vs > replay.out 2>&1 || fail "replay: $(cat replay.out)"
+    cmp -s replay.ANH "two boxes.ANH" || fail "the replay did not open the dropped file"
+    ;;
+
+  size_remembered)
+    start_xvfb
+    start_velmora --seamless
+    xdotool windowsize "$WINDOW" 800 600
+    expect_size 800x600 "resized"
+    close_velmora
+    grep -qx "width=800" config/velmora/window.conf && grep -qx "height=600" config/velmora/window.conf &&
+      grep -qx "fullscreen=0" config/velmora/window.conf || fail "window.conf: $(cat config/velmora/window.conf)"
+    start_velmora --seamless
+    expect_size 800x600 "the size of the last run"
+    key F11
+    expect_size 1280x1024 "full screen"
+    close_velmora
+    grep -qx "fullscreen=1" config/velmora/window.conf && grep -qx "width=800" config/velmora/window.conf ||
+      fail "window.conf after full screen: $(cat config/velmora/window.conf)"
+    start_velmora --seamless
+    expect_size 1280x1024 "full screen again"
+    key F11
+    expect_size 800x600 "out of full screen, the size before it"
+    close_velmora
+    # A file that is not one is ignored, with one line.
+    printf 'width=lots\n' > config/velmora/window.conf
+    start_velmora --seamless
+    expect_size 1280x960 "the first size, the bad file ignored"
+    close_velmora
+    grep -q "^velmora: $WORK/config/velmora/window.conf: line 1: width is not a number" err.txt ||
+      fail "no line about the bad file"
     ;;
 
   *)

@@ -45,16 +45,21 @@ class PieceSource : public velmora::ByteSource {
   std::size_t step_;
 };
 
-// Length of each line of the input (LF ends a line; the bytes after the
-// last LF, if any or if there is no LF at all, make the last line).
+// Length of each line of the input: an LF ends a line, and so does a CR
+// that no LF follows (its CR counted in the line, as the CR of a CR LF
+// is); the bytes after the last end, if any or if there is none, make the
+// last line.
 std::vector<std::size_t> LineLengths(std::string_view bytes) {
   std::vector<std::size_t> lengths;
   std::size_t start = 0;
-  for (;;) {
-    const std::size_t lf = bytes.find('\n', start);
-    if (lf == std::string_view::npos) break;
-    lengths.push_back(lf - start);
-    start = lf + 1;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      lengths.push_back(i - start);
+      start = i + 1;
+    } else if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) {
+      lengths.push_back(i + 1 - start);
+      start = i + 1;
+    }
   }
   lengths.push_back(bytes.size() - start);
   return lengths;

@@ -226,6 +226,8 @@ std::string KeyName(const KeyEvent& key) {
       return "Escape";
     case KeyEvent::Kind::Function:
       return "F" + std::to_string(key.function);
+    case KeyEvent::Kind::Open:  // a dropped file: the fuzzer makes none
+      return "?";
   }
   return "?";
 }
@@ -279,6 +281,9 @@ std::string ScriptText(const Script& script) {
         break;
       case Kind::Log:
         out += "log " + c.file + "\n";
+        break;
+      case Kind::Drop:
+        out += "drop " + c.file + "\n";
         break;
     }
   }

@@ -6,17 +6,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/entries.h"
 #include "design/movie_file.h"
 #include "shell/startup.h"
+#include "shell/top_row_message.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/run_entry.h"
 #include "tests/support/screens.h"
+#include "tests/support/step_watch.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora {
@@ -347,6 +352,86 @@ TEST_F(MovieCommands, LoadKeepsTheLogWhenTheFileCannotBeRead) {
   }
 }
 
+// A read that fails part-way keeps every record read before it, behind the
+// log's own, and says so on the top row for about two seconds with the
+// low error tone; the redraw follows. The first 64 KiB chunk reads, the
+// next fails: 65536 / 34 = 1927 whole lines of 34 bytes came before it.
+TEST_F(MovieCommands, LoadKeepsTheRecordsReadBeforeAReadError) {
+  const std::string line = "10,20,100,150,3,0,\"abcdefghij\",1\r\n";
+  ASSERT_EQ(line.size(), 34u);
+  std::string file;
+  for (int i = 0; i < 2000; ++i) file += line;
+  WriteAll("LONG.ANH", file);
+  struct WatchingHost : support::FakeHost {
+    std::function<void(std::chrono::microseconds)> onWait;
+    void wait(std::chrono::microseconds d) override {
+      if (onWait) onWait(d);
+      FakeHost::wait(d);
+    }
+  } host;
+  Program p(host, EntryRows());
+  SetUpDisplay(p, 1);
+  for (int i = 0; i < 5; ++i) p.log.Append({4, 200, 100, 210, 110, 1, 0, ""});
+  p.files.readFaults.failAtByte = 70000;
+  std::string shown;
+  std::chrono::microseconds shownFor{0};
+  host.onWait = [&](std::chrono::microseconds d) {
+    const std::string row = TextAt(p.screen, 1, 1, 40);
+    if (row.find("read error") == std::string::npos) return;
+    shown = row;
+    shownFor += d;
+  };
+  const AskedScreen seen = RunCommand(host, p, LoadMovie, "LONG");
+  ASSERT_EQ(p.log.recordCount(), 5 + 1927);
+  EXPECT_EQ(p.log.record(5), (OpRecord{4, 200, 100, 210, 110, 1, 0, ""}));
+  EXPECT_EQ(p.log.record(6), (OpRecord{1, 10, 20, 100, 150, 3, 0, "abcdefghij"}));
+  EXPECT_EQ(p.log.record(5 + 1927), p.log.record(6));
+  EXPECT_EQ(shown, "1927 records loaded, then a read error  ");
+  EXPECT_GE(shownFor, std::chrono::milliseconds(1500));
+  EXPECT_LE(shownFor, std::chrono::milliseconds(2000));
+  ASSERT_FALSE(host.tones.empty());
+  EXPECT_EQ(host.tones.back().hz, 220);
+  EXPECT_EQ(TextAt(p.screen, 1, 1, 40).find("read error"), std::string::npos);  // cleared
+  ExpectRedrawn(p, seen.next);
+  EXPECT_EQ(LoadedThenReadError(1), "1 record loaded, then a read error");
+}
+
+// A CR alone ends a line as an LF alone does: the two lines are two
+// records, and a save writes them back with CR LF and no CR in a text.
+TEST_F(MovieCommands, LoadTakesACrAloneAsTheEndOfALine) {
+  WriteAll("CR.ANH", "1,2,3,4,5,6,\"\",1\r7,8,9,10,11,12,\"x\",4\r");
+  support::FakeHost host;
+  Program p(host, EntryRows());
+  SetUpDisplay(p, 1);
+  RunCommand(host, p, LoadMovie, "CR");
+  ASSERT_EQ(p.log.recordCount(), 2);
+  EXPECT_EQ(p.log.record(1), (OpRecord{1, 1, 2, 3, 4, 5, 6, ""}));
+  EXPECT_EQ(p.log.record(2), (OpRecord{4, 7, 8, 9, 10, 11, 12, "x"}));
+  RunCommand(host, p, SaveMovie, "BACK");
+  EXPECT_EQ(ReadAll("BACK.ANH"), "1,2,3,4,5,6,\"\",1\r\n7,8,9,10,11,12,\"x\",4\r\n");
+}
+
+// The save walks the records through the anchor, as replay does: when the
+// file is closed, before the redraw (which walks them again), the anchor
+// is the first point of the last record.
+TEST_F(MovieCommands, SaveLeavesTheAnchorAtTheLastRecordsFirstPoint) {
+  support::FakeHost host;
+  Program p(host, EntryRows());
+  SetUpDisplay(p, 1);
+  ExampleDesign(p);  // the last record's first point: (160, 100)
+  p.AnchorX = 7;
+  p.AnchorY = 8;
+  std::pair<int, int> atLastFileStep{0, 0};  // the close
+  {
+    support::StepWatch watch(p, [&](support::StepWatch::Service service) {
+      if (service == support::StepWatch::Service::Files) atLastFileStep = {p.AnchorX, p.AnchorY};
+    });
+    RunCommand(host, p, SaveMovie, "WALK");
+  }
+  ASSERT_EQ(ReadAll("WALK.ANH"), kExample);
+  EXPECT_EQ(atLastFileStep, std::make_pair(160, 100));
+}
+
 // Whatever fails in a save, the old file is byte for byte what it was, no
 // other file is left, the log is unchanged and the redraw follows.
 TEST_F(MovieCommands, EveryFailurePointOfASaveKeepsTheOldFile) {
@@ -377,6 +462,58 @@ TEST_F(MovieCommands, EveryFailurePointOfASaveKeepsTheOldFile) {
   RunCommand(host, p, SaveMovie, "DIR");
   EXPECT_TRUE(std::filesystem::is_directory("DIR.ANH"));
   EXPECT_EQ(dir.names(), (std::set<std::string>{"DIR.ANH", "KEEP.ANH"}));
+}
+
+// A save that cannot be written and a load that cannot open its file say
+// so on the top row for about two seconds with the low error tone, then
+// the redraw follows; a save that works says nothing.
+TEST_F(MovieCommands, AFailedSaveOrLoadSaysSo) {
+  struct WatchingHost : support::FakeHost {
+    std::function<void(std::chrono::microseconds)> onWait;
+    void wait(std::chrono::microseconds d) override {
+      if (onWait) onWait(d);
+      FakeHost::wait(d);
+    }
+  };
+  std::filesystem::create_directory("DIR.ANH");
+  const struct {
+    void (*command)(Program&);
+    const char* typed;
+    WriteFaults faults;
+    const char* says;  // "" for nothing
+  } cases[] = {
+      {SaveMovie, "DIR", {}, "NOT SAVED: DIR.ANH"},
+      {SaveMovie, "FULL", {WriteFaults::Step::Write, 10}, "NOT SAVED: FULL.ANH"},
+      {SaveMovie, "GOOD", {}, ""},
+      {LoadMovie, "MISSING", {}, "CANNOT LOAD MISSING.ANH"},
+      {LoadMovie, "GOOD", {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    WatchingHost host;
+    Program p(host, EntryRows());
+    SetUpDisplay(p, 1);
+    ExampleDesign(p);
+    p.files.writer.faults = c.faults;
+    std::string shown;
+    std::chrono::microseconds shownFor{0};
+    host.onWait = [&](std::chrono::microseconds d) {
+      const std::string row = TextAt(p.screen, 1, 1, 40);
+      if (row.find("SAVED") == std::string::npos && row.find("LOAD ") == std::string::npos) return;
+      shown = row.substr(0, row.find_last_not_of(' ') + 1);
+      shownFor += d;
+    };
+    host.tones.clear();
+    const AskedScreen seen = RunCommand(host, p, c.command, c.typed);
+    EXPECT_EQ(shown, c.says);
+    if (*c.says != '\0') {
+      EXPECT_GE(shownFor, std::chrono::milliseconds(1500));
+      ASSERT_FALSE(host.tones.empty());
+      EXPECT_EQ(host.tones.back().hz, 220);
+    }
+    EXPECT_FALSE(std::filesystem::exists("FULL.ANH"));
+    ExpectRedrawn(p, seen.next);
+  }
 }
 
 // A function key in the middle of a save takes the flow away before the

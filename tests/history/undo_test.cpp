@@ -66,7 +66,7 @@ TEST(UndoOne, EmptyLogStaysEmpty) {
 TEST(NewDesign, EmptiesTheLogAndTheNextOperationGoesToSlotOne) {
   auto run =
       RunScript("move 320 150\n" + ChooseDisplay(1) + support::ChooseMenuItem(11) +
-                    "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 40\n" + Settle(),
+                    "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 400\n" + Settle(),
                 [](Program& p) { Boxes(p, 25); });
   Program& p = run.p();
   EXPECT_EQ(p.log.recordCount(), 1);

@@ -172,5 +172,20 @@ TEST(Zoom, TheMenuCornerStillOpensTheMenu) {
   EXPECT_EQ(support::TextAt(run.screen(), 1, 33, 7), "line   ");
 }
 
+// Only the left button drags the rectangle: a first corner taken with the
+// right button ends the drag at once, however long the button is held and
+// wherever the pointer goes meanwhile, so no window is set and the design
+// is drawn at its own scale.
+TEST(Zoom, RightPressEndsTheDragAtOnce) {
+  const std::string script =
+      "move 320 100\nkey 1\nwait 400\nmove 200 100\nwait 10\n"
+      "press right\nwait 10\nmove 280 140\nwait 100\nrelease\nwait 50\n";
+  auto run = RunFromEntry(script, Entry::Zoom, Design);
+  const Screen& s = run.screen();
+  EXPECT_EQ(s.toPixelX(120), 120);
+  EXPECT_EQ(s.toPixelY(120), 120);
+  EXPECT_EQ(s.pixel(80, 50), 3);  // the first record's line, unmagnified
+}
+
 }  // namespace
 }  // namespace velmora

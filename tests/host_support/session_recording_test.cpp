@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +145,64 @@ TEST(SessionReplay, AnswersCallByCall) {
   // A key where the recording has a mouse read: the program went elsewhere.
   ASSERT_TRUE(replay.parse("velmora-session 1\nmouse-driver yes\n0 m 1 1 0\n", error));
   EXPECT_EQ(replay.next(Call::Key).kind, Kind::Mismatch);
+}
+
+// A file to open is recorded by its path, any bytes of it kept in one word.
+TEST(SessionReplay, GivesBackTheFilesOpenedByTheirPaths) {
+  for (const std::string path : {"plain.ANH", "/tmp/two words 100%.ANH", "caf\xc3\xa9\n.png"}) {
+    SessionEvent event;
+    event.kind = SessionEvent::Kind::Key;
+    event.skip = 3;
+    event.key.kind = KeyEvent::Kind::Open;
+    event.key.path = path;
+    event.key.movie = "not recorded";
+    const std::string line = FormatSessionEvent(event);
+    EXPECT_EQ(std::count(line.begin(), line.end(), ' '), 3) << line;
+    SessionReplay replay;
+    std::string error;
+    ASSERT_TRUE(replay.parse("velmora-session 1\nmouse-driver yes\n" + line + "\n", error))
+        << line << ": " << error;
+    ASSERT_EQ(replay.events().size(), 1u);
+    EXPECT_EQ(replay.events()[0].key.kind, KeyEvent::Kind::Open);
+    EXPECT_EQ(replay.events()[0].key.path, path);
+    EXPECT_EQ(replay.events()[0].key.movie, "");
+    EXPECT_EQ(replay.events()[0].skip, 3);
+  }
+  for (const char* bad : {"0 k open", "0 k open %4", "0 k open %zz.ANH", "0 k open a b"}) {
+    SessionReplay replay;
+    std::string error;
+    EXPECT_FALSE(
+        replay.parse(std::string("velmora-session 1\nmouse-driver yes\n") + bad + "\n", error))
+        << bad;
+  }
+}
+
+// A click quicker than the reads is recorded with the buttons pressed since
+// the last read as a fifth number, and replayed with them.
+TEST(SessionRecorder, PressedButtonsSinceTheLastReadRoundTrip) {
+  const auto path = TempFile("pressed");
+  support::FakeHost host;
+  {
+    SessionRecorder recorder(host, path.string());
+    host.mouseState = {10, 20, 0, 1};
+    recorder.mouse();
+    host.mouseState = {10, 20, 0, 0};
+    recorder.mouse();  // the same place, nothing pressed: new all the same
+    ASSERT_TRUE(recorder.finish());
+  }
+  EXPECT_EQ(ReadAll(path), "velmora-session 1\nmouse-driver yes\n0 m 10 20 0 1\n0 m 10 20 0\n");
+  SessionReplay replay;
+  std::string error;
+  ASSERT_TRUE(replay.parse(ReadAll(path), error)) << error;
+  const SessionReplay::Answer first = replay.next(Call::Mouse);
+  ASSERT_EQ(first.kind, Kind::Mouse);
+  EXPECT_EQ(first.mouse.buttons, 0);
+  EXPECT_EQ(first.mouse.pressedSinceRead, 1);
+  EXPECT_EQ(replay.next(Call::Mouse).mouse.pressedSinceRead, 0);
+  for (const char* bad : {"0 m 1 1 0 0\n", "0 m 1 1 0 4\n", "0 m 1 1 0 1 1\n"})
+    EXPECT_FALSE(replay.parse(std::string("velmora-session 1\nmouse-driver yes\n") + bad, error))
+        << bad;
+  std::filesystem::remove(path);
 }
 
 TEST(SessionReplay, RefusesWhatIsNotARecording) {

@@ -248,3 +248,56 @@ TEST(ParseInputNumber, AcceptsSixteenBitIntegersOnly) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+KeyEvent Dropped(const std::string& path) {
+  KeyEvent file;
+  file.kind = KeyEvent::Kind::Open;
+  file.path = path;
+  file.movie = "movie of " + path;
+  return file;
+}
+
+// A file to open is trapped as a function key is: held until armed, run at
+// a step outside a deferral, disarmed once it has run, never typed.
+TEST_F(KeyboardFixture, AFileToOpenIsTrappedAsAFunctionKeyIs) {
+  std::vector<std::string> opened;
+  keyboard.TrapOpenFile([&](const KeyEvent& file) { opened.push_back(file.movie); });
+  host.keys.push_back(Dropped("a.ANH"));  // before the trap is armed (the title screen)
+  keyboard.step();
+  EXPECT_EQ(keyboard.ReadKey(), "");  // not typed
+  EXPECT_TRUE(opened.empty());
+  host.keys.push_back(Dropped("b.ANH"));  // a later file replaces the held one
+  keyboard.step();
+  keyboard.EnableOpenFile();
+  keyboard.step();
+  EXPECT_EQ(opened, std::vector<std::string>{"movie of b.ANH"});
+
+  host.keys.push_back(Dropped("c.ANH"));  // disarmed now: held again
+  keyboard.step();
+  EXPECT_EQ(opened.size(), 1u);
+  keyboard.EnableOpenFile();
+  {
+    TrapDeferral oneStep(keyboard);  // a shape and its record: no drop between
+    keyboard.step();
+    EXPECT_EQ(opened.size(), 1u);
+  }
+  keyboard.step();
+  EXPECT_EQ(opened.back(), "movie of c.ANH");
+
+  // With a function key, the one that came first runs first.
+  std::vector<std::string> order;
+  keyboard.TrapOpenFile([&](const KeyEvent&) { order.push_back("open"); });
+  keyboard.TrapFunctionKey(2, [&] { order.push_back("F2"); });
+  keyboard.EnableOpenFile();
+  keyboard.EnableFunctionKey(2);
+  host.function(2);
+  host.keys.push_back(Dropped("d.ANH"));
+  keyboard.step();
+  EXPECT_EQ(order, (std::vector<std::string>{"F2", "open"}));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -33,6 +33,29 @@ TEST(MouseDriver, FunctionThreeGivesButtonsAndPositionInRange) {
   }
 }
 
+// A press that began and ended since the last read is reported as down for
+// that read, in place of the buttons down now, which come at the next read;
+// a press still down, or one the last read saw, is just the buttons.
+TEST(MouseDriver, AClickBetweenTwoReadsIsReportedForOneRead) {
+  FakeHost host;
+  Platform platform(host);
+  MouseRegs regs;
+  struct Case {
+    int down, pressedSince, reported;
+  };
+  for (const Case& c :
+       {Case{0, 0, 0}, Case{0, 1, 1}, Case{0, 2, 2}, Case{0, 3, 3}, Case{1, 1, 1}, Case{2, 2, 2},
+        Case{2, 3, 1}, Case{1, 3, 2}, Case{3, 3, 3}, Case{3, 0, 3}}) {
+    host.mouseState = {100, 50, c.down, c.pressedSince};
+    regs.fn = 3;
+    platform.mouse.CallMouse(regs);
+    EXPECT_EQ(regs.buttons, c.reported) << c.down << " " << c.pressedSince;
+    host.mouseState.pressedSinceRead = 0;  // the next read: the buttons down
+    platform.mouse.CallMouse(regs);
+    EXPECT_EQ(regs.buttons, c.down) << c.down << " " << c.pressedSince;
+  }
+}
+
 TEST(MouseDriver, RawXCanGoIntoAnotherVariable) {
   FakeHost host;
   Platform platform(host);

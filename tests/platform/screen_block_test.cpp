@@ -123,8 +123,9 @@ TEST(ScreenBlocks, XorTwiceRestores) {
       const auto before = Pixels(*s);
       const int px = x(rng), py = y(rng);
       ASSERT_TRUE(s->PutBlock(px, py, block, PutAction::Xor));
-      const auto at = [&](double lx, double ly) {
-        return static_cast<size_t>(s->toPixelY(ly) * s->width() + s->toPixelX(lx));
+      // Where the logical unit (lx, ly) starts: a block's corner pixel.
+      const auto at = [&](int lx, int ly) {
+        return static_cast<size_t>(ly * s->width() + lx * (s->width() / 320));
       };
       ASSERT_EQ(Pixels(*s)[at(px, py)], before[at(px, py)] ^ before[at(x1, y1)]);
       ASSERT_TRUE(s->PutBlock(px, py, block, PutAction::Xor));
@@ -142,8 +143,10 @@ TEST(ScreenBlocks, OverwriteCopiesExactlyAndXorOnItselfClears) {
     Block block(Block::kMaxWords);
     ASSERT_TRUE(s->GetBlock(13, 7, 60, 40, block));
     const auto before = Pixels(*s);
-    const int64_t sx = s->toPixelX(13), sy = s->toPixelY(7);
-    const int64_t dx = s->toPixelX(200), dy = s->toPixelY(120);
+    // The first pixels of the units (13, 7) and (200, 120).
+    const int unitWidth = s->width() / 320;
+    const int64_t sx = 13 * unitWidth, sy = 7;
+    const int64_t dx = 200 * unitWidth, dy = 120;
     ASSERT_TRUE(s->PutBlock(200, 120, block, PutAction::Overwrite));
     const int w = s->width();
     for (int y = 0; y < 200; ++y)
@@ -184,6 +187,65 @@ TEST(ScreenBlocks, PutPastTheEdgeFails) {
     EXPECT_TRUE(s->PutBlock(10, 197, bar, PutAction::Xor));
     EXPECT_TRUE(s->PutBlock(299, 10, bar, PutAction::Xor));
   }
+}
+
+// In the 640-wide display a logical unit is two pixels wide for blocks too:
+// units x1 to x2 are pixels 2 x1 to 2 x2 + 1, and a put at unit x starts at
+// pixel 2 x, on both sides of x 160 (where the point x itself maps to
+// 2 x + 1) and at both edges of the screen.
+TEST(ScreenBlocks, WideDisplayBlocksAreWholeUnitsOfTwoPixels) {
+  struct Case {
+    int x1, x2, putX;
+  };
+  for (const Case& c : {Case{0, 0, 319}, Case{0, 319, 0}, Case{111, 208, 50}, Case{159, 160, 7},
+                        Case{200, 200, 170}, Case{318, 319, 100}, Case{100, 106, 313}}) {
+    SCOPED_TRACE(std::to_string(c.x1) + ".." + std::to_string(c.x2) + " at " +
+                 std::to_string(c.putX));
+    std::mt19937 rng(5);
+    auto s = ProgramScreen(2);
+    Noise(*s, rng);
+    const std::vector<int> before = Pixels(*s);
+    Block block(Block::kMaxWords);
+    ASSERT_TRUE(s->GetBlock(c.x2, 30, c.x1, 20, block));  // corners in either order
+    const int w = 2 * (c.x2 - c.x1 + 1);
+    ASSERT_EQ(block.widthPixels(), w);
+    ASSERT_EQ(block.heightPixels(), 11);
+    ASSERT_TRUE(s->PutBlock(c.putX, 150, block, PutAction::Overwrite));
+    for (int y = 140; y < 170; ++y)
+      for (int px = 0; px < 640; ++px) {
+        const bool inside = px >= 2 * c.putX && px < 2 * c.putX + w && y >= 150 && y < 161;
+        const int from = inside ? (y - 130) * 640 + px - 2 * c.putX + 2 * c.x1 : y * 640 + px;
+        ASSERT_EQ(s->pixel(px, y), before[static_cast<size_t>(from)]) << px << "," << y;
+      }
+  }
+}
+
+// The edges the program relies on in the 640-wide display: the area saved
+// under a menu is pixels 222 to 417, the pointer cross (units 100 to 106)
+// is 14 pixels and fits with its left end at unit 313 (a pointer at 316)
+// but not at 314, and a line from 0 to 319 covers the whole row.
+TEST(ScreenBlocks, WideDisplayEdgesOfTheMenuTheCrossAndALine) {
+  auto s = ProgramScreen(2);
+  Block menu(4501);
+  ASSERT_TRUE(s->GetBlock(111, 44, 208, 157, menu));
+  EXPECT_EQ(menu.widthPixels(), 417 - 222 + 1);
+  EXPECT_EQ(menu.heightPixels(), 114);
+  ASSERT_TRUE(s->FillBox(0, 0, 319, 199, 1));
+  ASSERT_TRUE(s->PutBlock(111, 44, menu, PutAction::Overwrite));  // a block of colour 0
+  for (int y : {44, 100, 157}) {
+    EXPECT_EQ(s->pixel(221, y), 1);
+    EXPECT_EQ(s->pixel(222, y), 0);
+    EXPECT_EQ(s->pixel(417, y), 0);
+    EXPECT_EQ(s->pixel(418, y), 1);
+  }
+  Block cross(Block::kMaxWords);
+  ASSERT_TRUE(s->GetBlock(100, 1, 106, 6, cross));
+  EXPECT_EQ(cross.widthPixels(), 14);
+  EXPECT_TRUE(s->PutBlock(316 - 3, 100, cross, PutAction::Xor));
+  EXPECT_FALSE(s->PutBlock(317 - 3, 100, cross, PutAction::Xor));
+  ASSERT_TRUE(s->FillBox(0, 0, 319, 199, 0));
+  ASSERT_TRUE(s->DrawLine(0, 0, 319, 0, 1));
+  for (int px = 0; px < 640; ++px) ASSERT_EQ(s->pixel(px, 0), 1) << px;
 }
 
 TEST(ScreenBlocks, TakeOutsideTheWindowFails) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ struct Expected {
   int records = 0;
   std::string digest;
 };
+
+void PrintTo(const Expected& e, std::ostream* out) {
+  *out << e.name << " in display " << e.display;
+}
 
 std::vector<Expected> ReadExpected() {
   std::ifstream in(std::string(VELMORA_TEST_DATA) + "/render/designs/hashes.txt");
@@ -78,7 +83,7 @@ TEST_P(DesignHashes, AreThoseRecorded) {
 }
 
 TEST(DesignHashesTable, HoldsEveryDesignInEveryDisplay) {
-  EXPECT_GE(ReadExpected().size(), 60u);
+  EXPECT_GE(ReadExpected().size(), 63u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, DesignHashes, testing::ValuesIn(ReadExpected()),

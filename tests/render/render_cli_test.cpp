@@ -76,7 +76,7 @@ Rgb RgbAt(const DecodedPng& png, int x, int y) {
 
 std::string Click(int x, int y, const std::string& button) {
   return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 10\npress " + button +
-         "\nwait 3\nrelease\nwait 40\n";
+         "\nwait 3\nrelease\nwait 400\n";
 }
 
 // A fresh run of the program in `display` that loads M.ANH through the
@@ -578,7 +578,7 @@ TEST(RenderCli, ErrorsSayWhatAndLeaveNoOutput) {
       {"missing.ANH", "velmora-render: missing.ANH: cannot read"},
       {"sub", "velmora-render: sub: cannot read: Is a directory"},
       {"", "no input file given"},
-      {"M.ANH --frobnicate", "unknown option --frobnicate"},
+      {"M.ANH --frobnicate", "unknown option '--frobnicate'"},
       {"M.ANH -d 4", "bad display '4'"},
       {"M.ANH --speed fast", "bad speed 'fast'"},
       {"M.ANH --bench 0", "bad count '0'"},

@@ -96,7 +96,7 @@ TEST(RenderCommand, AFailureIsOneLineAfterTheReportsAndWritesNothing) {
   const Case cases[] = {
       {{movie, "--frobnicate"},
        "",
-       "velmora-render: unknown option --frobnicate (see velmora-render --help)\n"},
+       "velmora-render: unknown option '--frobnicate' (see velmora-render --help)\n"},
       {{movie, "--lint", "--check", dir.file("none"), "-o", dir.file("x.png")},
        movie + ":1:13: warning: colour 7 above the display's top colour 3\n",
        "velmora-render: " + dir.file("none") + ": cannot read: No such file or directory\n"},

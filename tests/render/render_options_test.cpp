@@ -89,9 +89,9 @@ TEST(RenderOptions, RefusesWithItsReason) {
   const Case cases[] = {
       {{}, "no input file given"},
       {{"M.ANH", "N.ANH"}, "more than one input: N.ANH"},
-      {{"M.ANH", "--frobnicate=1"}, "unknown option --frobnicate"},
-      {{"M.ANH", "-xyz"}, "unknown option -x"},
-      {{"M.ANH", "--out"}, "unknown option --out"},
+      {{"M.ANH", "--frobnicate=1"}, "unknown option '--frobnicate'"},
+      {{"M.ANH", "-xyz"}, "unknown option '-x'"},
+      {{"M.ANH", "--out"}, "unknown option '--out'"},
       {{"M.ANH", "-o"}, "option -o needs a value"},
       {{"M.ANH", "--output="}, "option --output needs a value"},
       {{"M.ANH", "--gif", ""}, "option --gif needs a value"},
@@ -104,7 +104,7 @@ TEST(RenderOptions, RefusesWithItsReason) {
       {{"M.ANH", "--bench", "0"}, "bad count '0' for --bench (1 to 1000000)"},
       {{"M.ANH", "--bench", "+"}, "bad count '+' for --bench (1 to 1000000)"},
       {{"M.ANH", "--strict"}, "--strict needs --lint"},
-      {{"--help", "--frobnicate"}, "unknown option --frobnicate"},
+      {{"--help", "--frobnicate"}, "unknown option '--frobnicate'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -180,6 +180,38 @@ TEST(RenderOptions, PictureIsWrittenWhenAskedOrWhenNothingElseIs) {
     ASSERT_TRUE(ParseOptions(Args(c.args), o, error)) << error;
     EXPECT_EQ(o.writesPicture(), c.writes);
     EXPECT_EQ(o.picturePath(), c.path);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::render
+
+namespace velmora::render {
+namespace {
+
+// An option that changes nothing written is warned of, once.
+TEST(RenderOptions, WarnsOfOptionsThatHaveNoEffect) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {{"M.ANH", "--speed", "5"}, {"--speed has no effect without --gif"}},
+      {{"M.ANH", "--speed=5", "--gif", "a.gif"}, {}},
+      {{"M.ANH", "--aspect", "--hashes"},
+       {"--aspect has no effect without a picture (-o) or --gif"}},
+      {{"M.ANH", "--aspect", "--hashes", "-o", "a.png"}, {}},
+      {{"M.ANH", "--aspect"}, {}},  // the picture is written
+      {{"M.ANH", "-d", "2", "-d3", "-d", "1"},
+       {"--display is given more than once; the last counts"}},
+      {{"-o", "--speed", "M.ANH"}, {}},  // "--speed" is -o's value here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    Options options;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(Args(c.args), options, error)) << error;
+    EXPECT_EQ(IneffectiveOptions(Args(c.args), options), c.warnings);
   }
 }
 

@@ -62,7 +62,7 @@ TEST(PollPointer, CrossShownDuringTheHoldOnlyAwayFromTheTop) {
 
 TEST(PollPointer, AppendAtFullLogIsDrawnButNotKept) {
   auto run =
-      RunScript(InLineTool("move 300 50\npress right\nwait 5\nrelease\nwait 60\n" + Settle()),
+      RunScript(InLineTool("move 300 50\npress right\nwait 5\nrelease\nwait 400\n" + Settle()),
                 [](Program& p) {
                   for (int i = 0; i < 2000; ++i) p.log.Append(records::Line(0, 0, 0, 0, 1));
                 });
@@ -85,16 +85,16 @@ TEST(PollPointer, BothButtonsRedrawFromTheLog) {
 
 TEST(FirstMenu, OpensOnItemZeroAndMovesOneItemPerTurn) {
   std::string down;
-  for (int i = 1; i <= 20; ++i) down += "move 4 " + std::to_string(2 + 9 * i) + "\nwait 15\n";
+  for (int i = 1; i <= 20; ++i) down += "move 4 " + std::to_string(2 + 9 * i) + "\nwait 100\n";
   auto run = RunScript(InLineTool("move 4 2\nwait 40\n" + down));
   EXPECT_TRUE(MenuIsOpen(run.screen()));
   EXPECT_EQ(run.p().MenuIndex, 12);  // stops at the last item
   std::string up;
-  for (int i = 1; i <= 20; ++i) up += "move 4 " + std::to_string(190 - 9 * i) + "\nwait 15\n";
+  for (int i = 1; i <= 20; ++i) up += "move 4 " + std::to_string(190 - 9 * i) + "\nwait 100\n";
   auto back = RunScript(InLineTool("move 4 2\nwait 40\n" + down + up));
   EXPECT_EQ(back.p().MenuIndex, 0);
   // A big jump in one turn moves one item only.
-  auto jump = RunScript(InLineTool("move 4 2\nwait 40\nmove 4 190\nwait 15\n"));
+  auto jump = RunScript(InLineTool("move 4 2\nwait 40\nmove 4 190\nwait 100\n"));
   EXPECT_EQ(jump.p().MenuIndex, 1);
 }
 
@@ -110,7 +110,7 @@ TEST(FirstMenu, PictureTintsAllButTheHighlightedRow) {
 
 TEST(FirstMenu, LeftPressChoosesAndTheSoundFollowsTheRelease) {
   auto run =
-      RunScript(InLineTool("move 4 2\nwait 40\nmove 4 12\nwait 15\npress left\nwait "
+      RunScript(InLineTool("move 4 2\nwait 40\nmove 4 12\nwait 100\npress left\nwait "
                            "100\nrelease\nwait 600\n"));
   Program& p = run.p();
   ASSERT_GE(run.host->tones().size(), 2u);
@@ -128,8 +128,8 @@ TEST(FirstMenu, ChoosingLineRestoresTheScreenExactly) {
   // Two lines through the menu's area, then the menu opened and LINE chosen:
   // the screen is the one the two lines leave without the menu.
   const std::string lines =
-      "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 30\n"
-      "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 30\n";
+      "move 200 100\nwait 10\npress right\nwait 3\nrelease\nwait 300\n"
+      "move 400 150\nwait 10\npress right\nwait 3\nrelease\nwait 300\n";
   auto before = RunScript(InLineTool(lines + Settle()));
   auto run = RunScript(InLineTool(
       lines + "move 4 2\nwait 40\npress left\nwait 20\nmove 300 100\nrelease\nwait 600\n" +
@@ -166,9 +166,62 @@ TEST(FirstMenu, WideDisplayPutsLabelsAtColumn34) {
   EXPECT_EQ(s.pixel(222, 60), 1);  // its first tinted pixel
 }
 
+// In the 640-wide display the area saved under the menu is pixels 222 to
+// 417 and rows 44 to 157: opened over a screen of colour 1, the menu clears
+// exactly that area before it draws, and LINE puts every pixel back.
+TEST(FirstMenu, WideDisplaySavesAndPutsBackPixels222To417) {
+  const auto solid = [](Program& p) { p.log.AppendAll(records::FilledBox(0, 20, 319, 199, 1)); };
+  const std::string redraw = "press both\nwait 10\nrelease\nwait 500\n";
+  auto open = RunScript(InLineTool(redraw + "move 4 2\nwait 200\n", 2), solid);
+  const Screen& s = open.screen();
+  for (int y = 44; y <= 157; ++y) {
+    ASSERT_EQ(s.pixel(221, y), 1) << y;
+    ASSERT_EQ(s.pixel(416, y), 0) << y;  // unit 208: saved and cleared, not tinted
+    ASSERT_EQ(s.pixel(417, y), 0) << y;
+    ASSERT_EQ(s.pixel(418, y), 1) << y;
+  }
+  for (int px = 222; px <= 417; ++px) ASSERT_EQ(s.pixel(px, 157), 0) << px;
+  EXPECT_EQ(s.pixel(300, 158), 1);
+
+  auto before = RunScript(InLineTool(redraw + Settle(), 2), solid);
+  auto chosen =
+      RunScript(InLineTool(redraw +
+                               "move 4 2\nwait 200\npress left\nwait 20\nmove 300 100\nrelease\n"
+                               "wait 600\n" +
+                               Settle(),
+                           2),
+                solid);
+  for (int y = 8; y < 200; ++y)
+    for (int px = 0; px < 640; ++px)
+      ASSERT_EQ(chosen.screen().pixel(px, y), before.screen().pixel(px, y)) << px << "," << y;
+}
+
+// The cross is 14 pixels wide in the 640-wide display, put with its left
+// end at pixel 2 (PointerX - 3): at PointerX 316 it ends on the last pixel
+// column, at 317 and beyond it does not fit and is not shown.
+TEST(PollPointer, WideDisplayCrossFitsUpToPointerX316) {
+  struct Case {
+    int rawX;
+    bool shown;
+  };
+  for (const Case& c : {Case{632, true}, Case{633, true}, Case{634, false}, Case{639, false}}) {
+    auto run = RunScript(InLineTool("move " + std::to_string(c.rawX) + " 100\nwait 30\n", 2));
+    const auto& held = run.host->heldPixels;
+    ASSERT_EQ(held.size(), 640u * 200u);
+    const auto at = [&](int px, int y) { return held[static_cast<size_t>(y) * 640 + px]; };
+    for (int px = 620; px < 640; ++px) {
+      // The horizontal arm on the pointer's row, 13 pixels from 626; the
+      // vertical one at pixel 632, rows 97 to 102.
+      const bool arm = c.shown && px >= 626 && px <= 638;
+      ASSERT_EQ(at(px, 100), arm ? 1 : 0) << c.rawX << " pixel " << px;
+      ASSERT_EQ(at(px, 97), c.shown && px == 632 ? 1 : 0) << c.rawX << " pixel " << px;
+    }
+  }
+}
+
 TEST(FirstMenu, ReturningKeyRunsAndTheMenuGoesOn) {
-  auto run = RunScript(
-      InLineTool("move 4 2\nwait 40\nmove 4 30\nwait 15\nkey F7\nwait 40\nmove 4 40\nwait 15\n"));
+  auto run = RunScript(InLineTool(
+      "move 4 2\nwait 40\nmove 4 30\nwait 100\nkey F7\nwait 100\nmove 4 40\nwait 100\n"));
   Program& p = run.p();
   EXPECT_EQ(p.screen.pixel(10, 190), 3);  // a dot of the grid, default colour
   EXPECT_EQ(p.MenuIndex, 2);              // still tracking
@@ -227,8 +280,8 @@ TEST(FunctionKeys, PressDuringItsOwnFlowRunsOnceAfterTheNextPoll) {
     EXPECT_EQ(s.pixel(210, 160), 3);
     EXPECT_EQ(TextAt(s, 1, 33, 7), "circle ");
   };
-  const std::string rightClick = "move 300 130\nwait 10\npress right\nwait 3\nrelease\nwait 40\n";
-  const std::string inMenu = "move 4 2\nwait 40\nmove 4 12\nwait 15\n";
+  const std::string rightClick = "move 300 130\nwait 10\npress right\nwait 3\nrelease\nwait 400\n";
+  const std::string inMenu = "move 4 2\nwait 40\nmove 4 12\nwait 100\n";
   const std::string chooseCircle = "press left\nwait 15\nrelease\nwait 500\n";
   struct Case {
     const char* what;

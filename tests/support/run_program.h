@@ -137,22 +137,28 @@ inline std::string InLineTool(const std::string& rest, int display = 1) {
   return "move 320 100\n" + ChooseDisplay(display) + rest;
 }
 
+// A turn of a menu's tracking loop lasts about 90 ms: a step of the
+// pointer once a menu turn moves the highlight one item each time.
+inline constexpr int kMenuStepMs = 100;
+
 // From a tool, the script lines that open the first menu in the corner,
 // move the highlight down to `item` (one item a pass) and choose it with the
 // left button; the tones are over when they end. The pointer is left at
 // x 4, y 2 + 10 * item: for item 0 that is the menu corner, so the next poll
 // opens the menu again unless the script moves the pointer away first.
 inline std::string ChooseMenuItem(int item) {
+  const std::string step = "\nwait " + std::to_string(kMenuStepMs) + "\n";
   std::string lines = "move 4 2\nwait 40\n";
-  for (int i = 1; i <= item; ++i) lines += "move 4 " + std::to_string(2 + 10 * i) + "\nwait 15\n";
+  for (int i = 1; i <= item; ++i) lines += "move 4 " + std::to_string(2 + 10 * i) + step;
   return lines + "press left\nwait 15\nrelease\nwait 500\n";
 }
 
 // The same through "NEXT MENU " to `item` of the second menu.
 inline std::string ChooseSecondMenuItem(int item) {
+  const std::string step = "\nwait " + std::to_string(kMenuStepMs) + "\n";
   std::string lines = ChooseMenuItem(12);
-  for (int i = 1; i <= item; ++i) lines += "move 4 " + std::to_string(122 + 5 * i) + "\nwait 25\n";
-  return lines + "press left\nwait 25\nrelease\nwait 500\n";
+  for (int i = 1; i <= item; ++i) lines += "move 4 " + std::to_string(122 + 5 * i) + step;
+  return lines + "press left\nwait 25\nrelease\nwait 700\n";
 }
 
 }  // namespace velmora::support

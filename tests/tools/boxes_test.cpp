@@ -113,10 +113,10 @@ TEST(BoxTools, LeftDragLeavesATrailOfUnrecordedAnchorPoints) {
 
 TEST(BoxTools, HeldRightButtonDrawsEveryPassSpacedByThePause) {
   const std::string hold = "key F3\nwait 20\n" + Click("left", 100, 100) + MoveTo(300, 150) +
-                           "press right\nwait 200\nrelease\nwait 10\n";
+                           "press right\nwait 3500\nrelease\nwait 10\n";
   auto run = RunScript(InLineTool(hold));
   const int fast = run.p().log.recordCount();
-  EXPECT_GE(fast, 8);  // a pass is a poll (2 ms) and 31 steps of 0.5 ms
+  EXPECT_GE(fast, 8);  // a pass is a poll (2 ms) and 31 steps of 12 ms
   EXPECT_LE(fast, 12);
 }
 

@@ -119,6 +119,30 @@ TEST(ColourChoice, ReturnsIntoTheToolThatWasRunning) {
   EXPECT_EQ(run.screen().pixel(30, 150), 2);
 }
 
+// Chosen through the menu with the press beyond the strip's limit (x 150,
+// held at 60 for the choice): the choice ends with a poll, so the box tool
+// the menu returns to sees the pointer where it is. A press still held
+// anchors there; a press already let go leaves the anchor alone. Neither
+// leaves an anchor's dot at the limit the strip held x to.
+TEST(ColourChoice, PressThroughTheMenuAnchorsAtThePointerNotAtTheLimit) {
+  struct Case {
+    int pressMs;
+    int anchorX, anchorY;
+  };
+  for (const Case& c : {Case{30, 150, 150}, Case{3, 0, 0}}) {
+    auto run = RunScript(InLineTool(
+        "key F4\nwait 20\n" + ChooseMenuItem(kColourItem) + MoveTo(300, 150) + "press left\nwait " +
+        std::to_string(c.pressMs) + "\nrelease\nwait 400\n" + Settle()));
+    Program& p = run.p();
+    EXPECT_EQ(p.CurrentColour, 3) << c.pressMs;
+    EXPECT_EQ(p.AnchorX, c.anchorX) << c.pressMs;
+    EXPECT_EQ(p.AnchorY, c.anchorY) << c.pressMs;
+    EXPECT_EQ(p.screen.pixel(60, 150), 0) << c.pressMs;
+    EXPECT_EQ(p.screen.pixel(150, 150), c.anchorX == 150 ? 3 : 0) << c.pressMs;
+    EXPECT_EQ(p.log.recordCount(), 0) << c.pressMs;
+  }
+}
+
 // The strip is cleared only to x 310: the sixteen-colour display keeps the
 // end of the swatch of colour 15.
 TEST(ColourChoice, ClearsTheStripToX310) {

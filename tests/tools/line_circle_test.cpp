@@ -14,10 +14,11 @@ using support::RunScript;
 using support::Settle;
 using support::TextAt;
 
-// A click of `button` at raw (x, y): short enough for one poll.
+// A click of `button` at raw (x, y): short enough for one poll, then time
+// for the tool's pause.
 std::string Click(const std::string& button, int x, int y) {
   return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 10\npress " + button +
-         "\nwait 3\nrelease\nwait 40\n";
+         "\nwait 3\nrelease\nwait 400\n";
 }
 
 TEST(RoundedDistance, WithoutOverflow) {
@@ -58,7 +59,7 @@ TEST(LineTool, LeftPressIsFollowedUnclampedToTheRelease) {
 TEST(LineTool, HeldRightButtonDrawsAChainAndPauses) {
   auto run =
       RunScript(InLineTool("move 100 100\nwait 10\npress right\nwait 10\nmove 200 120\n"
-                           "wait 30\nmove 300 100\nwait 30\nrelease\nwait 30\n"));
+                           "wait 400\nmove 300 100\nwait 400\nrelease\nwait 300\n"));
   Program& p = run.p();
   const int n = p.log.recordCount();
   ASSERT_GE(n, 3);
@@ -66,8 +67,8 @@ TEST(LineTool, HeldRightButtonDrawsAChainAndPauses) {
     EXPECT_EQ(p.log.record(i).p1, p.log.record(i - 1).p3);
     EXPECT_EQ(p.log.record(i).p2, p.log.record(i - 1).p4);
   }
-  // Each segment is followed by 15 pixel steps of 0.5 ms and a poll of 2 ms,
-  // so 70 ms of holding give fewer than ten segments.
+  // Each segment is followed by 15 pixel steps of 12 ms and a poll of 2 ms,
+  // so 810 ms of holding give fewer than ten segments.
   EXPECT_LT(n, 10);
 }
 

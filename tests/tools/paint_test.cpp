@@ -57,6 +57,15 @@ TEST(PaintTool, HeldButtonColourFollowsThePointer) {
   }
 }
 
+// The colour follows the pointer while either button is held, the right as
+// the left.
+TEST(PaintTool, ColourFollowsThePointerWhileTheRightButtonIsHeld) {
+  auto run = RunScript(InLineTool("key F6\nwait 20\n" + MoveTo(40, 150) + "press right\nwait 10\n" +
+                                  MoveTo(200, 120) + "release\n" + kAfterTones));
+  EXPECT_EQ(run.p().PaintColour, 5);
+  EXPECT_EQ(TextAt(run.screen(), 1, 33, 5), "PAINT");
+}
+
 TEST(PaintTool, BothButtonsLeaveTheTopPaintColour) {
   struct Case {
     int display;
@@ -141,9 +150,9 @@ TEST(PaintTool, TonesLabelAfterEveryFillAndThePause) {
   EXPECT_EQ(tones[2].ticks, 3);
   EXPECT_EQ(tones[3].frequencyHz, 800);
   EXPECT_EQ(tones[3].ticks, 2);
-  // A held button fills on every pass, each followed by 31 steps of 0.5 ms.
+  // A held button fills on every pass, each followed by 31 steps of 12 ms.
   auto held = RunScript(
-      InLineTool(PaintChoice(40) + MoveTo(300, 100) + "press left\nwait 200\nrelease\nwait 10\n"));
+      InLineTool(PaintChoice(40) + MoveTo(300, 100) + "press left\nwait 3500\nrelease\nwait 10\n"));
   EXPECT_GE(held.p().log.recordCount(), 8);
   EXPECT_LE(held.p().log.recordCount(), 12);
 }

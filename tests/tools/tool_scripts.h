@@ -21,9 +21,10 @@ inline std::string MoveTo(int x, int y) {
 }
 
 // A click of `button` ("left" or "right") at raw (x, y): short enough for
-// one poll, then time for the tool's pause.
+// one poll, then time for the tool's pause (372 ms at the start-up
+// ButtonDelay).
 inline std::string Click(const std::string& button, int x, int y) {
-  return MoveTo(x, y) + "press " + button + "\nwait 3\nrelease\nwait 60\n";
+  return MoveTo(x, y) + "press " + button + "\nwait 3\nrelease\nwait 400\n";
 }
 
 // A line typed as a user would, a few keys at a time (the script's "type"

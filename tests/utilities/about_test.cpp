@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "design/records.h"
 #include "tests/blocks/block_scenes.h"
+#include "tests/support/step_watch.h"
 
 namespace velmora {
 namespace {
@@ -89,6 +92,30 @@ TEST(About, RedrawAfterTheAnswerRemovesWhatTheLogDoesNotHold) {
   EXPECT_EQ(s.pixel(55, 100), 2);  // under the box, back from the log
   EXPECT_EQ(run.p().ButtonDelay, 20);
   EXPECT_EQ(run.p().log.recordCount(), 1);
+}
+
+// After the answer the top row is cleared, before the area under the box
+// is put back and the redraw clears everything: there is a step, once
+// ButtonDelay holds the answer, at which the picture is still there and the
+// top row is blank.
+TEST(About, TopRowIsClearedAfterTheAnswer) {
+  std::unique_ptr<support::StepWatch> watch;
+  bool blankTopOverThePicture = false;
+  auto run =
+      RunScript(StartIn(1, kAbout) + "type 5\nkey Enter\nwait 500\n" + Settle(), [&](Program& p) {
+        WithRecords(kScene)(p);
+        watch = std::make_unique<support::StepWatch>(
+            p, [&p, &blankTopOverThePicture](support::StepWatch::Service) {
+              if (p.ButtonDelay != 50 || p.screen.pixel(40, 100) != 2) return;
+              for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 320; ++x)
+                  if (p.screen.pixel(x, y) != 0) return;
+              blankTopOverThePicture = true;
+            });
+      });
+  EXPECT_EQ(run.p().ButtonDelay, 50);
+  EXPECT_TRUE(blankTopOverThePicture);
+  watch.reset();
 }
 
 }  // namespace

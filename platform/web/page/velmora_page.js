@@ -87,11 +87,12 @@
       out[3] = Math.max(1, Math.round(box.height));
       out[4] = canvas.width;
       out[5] = canvas.height;
-      out[6] = pointer.buttons | pointer.pressedSinceRead;
+      out[6] = pointer.buttons;
       out[7] = document.pointerLockElement === canvas ? 1 : 0;
       out[8] = pointer.dx;
       out[9] = pointer.dy;
       out[10] = pointer.seen ? 1 : 0;
+      out[11] = pointer.pressedSinceRead;
       pointer.pressedSinceRead = 0;
       pointer.dx = pointer.dy = 0;
     },
@@ -231,7 +232,7 @@
     e.preventDefault();
     if (document.pointerLockElement !== canvas) canvas.setPointerCapture(e.pointerId);
     pointer.buttons |= bit;
-    pointer.pressedSinceRead |= bit;  // a click quicker than the program's reads shows once
+    pointer.pressedSinceRead |= bit;  // for the mouse driver, which shows a quick click once
     wakeForInput();
   });
   canvas.addEventListener('pointerup', (e) => {

@@ -335,6 +335,24 @@ TEST_F(ScriptHostClock, CommandsRunAtTheirInstantsInsideOneLongWait) {
   EXPECT_FALSE(host().scriptEnded());
 }
 
+// The buttons pressed since the program's last read come with the next
+// read, beside the buttons down then, once.
+TEST_F(ScriptHostClock, ButtonsPressedSinceTheLastReadComeOnce) {
+  ScriptHost host(
+      Parse("wait 10\npress left\nwait 5\nrelease\nwait 5\npress right\nwait 5\n"
+            "press both\nwait 5\nrelease\nwait 1000\n"));
+  EXPECT_EQ(host.mouse().pressedSinceRead, 0);
+  host.wait(milliseconds{12});
+  MouseState m = host.mouse();
+  EXPECT_EQ(m.buttons, 1);
+  EXPECT_EQ(m.pressedSinceRead, 1);
+  host.wait(milliseconds{100});  // released, the right pressed, then both, released
+  m = host.mouse();
+  EXPECT_EQ(m.buttons, 0);
+  EXPECT_EQ(m.pressedSinceRead, 3);
+  EXPECT_EQ(host.mouse().pressedSinceRead, 0);
+}
+
 TEST_F(ScriptHostClock, TargetsFallInsideSmallStepsAtTheirExactTime) {
   // Steps of 3 ms, 1 ms holds and a tone: every command still runs at its
   // own instant, not at the end of the step that reaches it.
