@@ -27,33 +27,39 @@ bool RepeatDrawing::Draw(const DrawTarget& target, const OpRecord& record) {
       seen_ = record;
       return false;  // once the plain way
     }
-    // The rose on two copies of the screen, each on a background of its own.
-    auto first = std::make_unique<Screen>(target.screen);
-    auto second = std::make_unique<Screen>(target.screen);
-    first->setStepHook(nullptr);
-    second->setStepHook(nullptr);
-    first->ClearScreen();
-    second->ClearScreen();
-    second->FillBox(0, 0, 319, 199, 1);
-    if (second->pixel(0, 0) != 1 || second->pixel(319, 199) != 1) return false;
-    Block scratchMain(0), scratchSecond(0);
-    for (Screen* screen : {first.get(), second.get()})
-      RowFor(record.kind)
-          .draw(DrawTarget{*screen, scratchMain, scratchSecond, target.textCellWidth, nullptr},
-                record);
-    written_.clear();
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 320; ++x) {
-        const int a = first->pixel(x, y), b = second->pixel(x, y);
-        if (a != 0 || b != 1) {
-          written_.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y),
-                              static_cast<uint8_t>(a != 0 ? a : b)});
-        }
-      }
-    }
-    remembered_ = record;
+    if (!remember(target, record)) return false;
   }
   for (const Written& w : written_) target.screen.SetPixel(w.x, w.y, w.colour);
+  return true;
+}
+
+bool RepeatDrawing::remember(const DrawTarget& target, const OpRecord& record) {
+  // The rose on two copies of the screen, each on a background of its own.
+  auto first = std::make_unique<Screen>(target.screen);
+  auto second = std::make_unique<Screen>(target.screen);
+  first->setStepHook(nullptr);
+  second->setStepHook(nullptr);
+  first->ClearScreen();
+  second->ClearScreen();
+  second->FillBox(0, 0, 319, 199, 1);
+  if (second->pixel(0, 0) != 1 || second->pixel(319, 199) != 1) return false;
+  Block scratchMain(0), scratchSecond(0);
+  for (Screen* screen : {first.get(), second.get()}) {
+    RowFor(record.kind)
+        .draw(DrawTarget{*screen, scratchMain, scratchSecond, target.textCellWidth, nullptr},
+              record);
+  }
+  written_.clear();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const int a = first->pixel(x, y), b = second->pixel(x, y);
+      if (a != 0 || b != 1) {
+        written_.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y),
+                            static_cast<uint8_t>(a != 0 ? a : b)});
+      }
+    }
+  }
+  remembered_ = record;
   return true;
 }
 

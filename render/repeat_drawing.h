@@ -25,6 +25,9 @@ class RepeatDrawing final : public StandInDrawing {
   bool Draw(const DrawTarget& target, const OpRecord& record) override;
 
  private:
+  // Works out the pixels the rose writes; false when it cannot.
+  bool remember(const DrawTarget& target, const OpRecord& record);
+
   struct Written {
     int16_t x, y;
     uint8_t colour;
