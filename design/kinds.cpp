@@ -113,12 +113,42 @@ void DrawFrameTwoShow(const Target& t, const Rec& r) {
   t.Pause(2, 2);
 }
 
+// Whether every pixel of a logical unit lies off the screen, from the
+// pixels of the units either side of it: the map from units to pixels is
+// linear, so the unit lies between those two. A block taken from or put at
+// such a unit must fail and change nothing.
+bool UnitOffScreen(int64_t before, int64_t after, int64_t limit) {
+  return (before <= -2 && after <= -2) || (before >= limit + 1 && after >= limit + 1);
+}
+
+// The columns and rows of the block steps that must fail, for a drawing
+// whose steps nobody sees; nothing is known to fail otherwise.
+class OffScreen {
+ public:
+  explicit OffScreen(const Target& t)
+      : screen_(t.screen), unseen_(t.stepsUnseen), width_(t.screen.frame().width) {}
+  bool column(int x) const {
+    return unseen_ && UnitOffScreen(screen_.toPixelX(x - 1.0), screen_.toPixelX(x + 1.0), width_);
+  }
+  bool row(int y) const {
+    return unseen_ &&
+           UnitOffScreen(screen_.toPixelY(y - 1.0), screen_.toPixelY(y + 1.0), Screen::kHeight);
+  }
+
+ private:
+  const Screen& screen_;
+  bool unseen_;
+  int64_t width_;
+};
+
 // Mirrors: pairs of one-unit strips, counted inwards from the two corners,
 // change places. n is half the distance, halves to even.
 void DrawMirrorColumns(const Target& t, const Rec& r) {
   Screen& s = t.screen;
+  const OffScreen off(t);
   const int n = HalfRounded(std::abs(r.p3 - r.p1));
   for (int k = 1; k <= n; ++k) {
+    if (off.column(r.p3 + k) && off.column(r.p1 - k)) continue;
     s.GetBlock(r.p3 + k, r.p4, r.p3 + k, r.p2, t.mainBlock);
     s.GetBlock(r.p1 - k, r.p4, r.p1 - k, r.p2, t.secondBlock);
     s.PutBlock(r.p3 + k, r.p4, t.secondBlock, PutAction::Overwrite);
@@ -128,8 +158,10 @@ void DrawMirrorColumns(const Target& t, const Rec& r) {
 
 void DrawMirrorRows(const Target& t, const Rec& r) {
   Screen& s = t.screen;
+  const OffScreen off(t);
   const int n = HalfRounded(std::abs(r.p4 - r.p2));
   for (int k = 1; k <= n; ++k) {
+    if (off.row(r.p4 + k) && off.row(r.p2 - k)) continue;
     s.GetBlock(r.p3, r.p4 + k, r.p1, r.p4 + k, t.mainBlock);
     s.GetBlock(r.p3, r.p2 - k, r.p1, r.p2 - k, t.secondBlock);
     s.PutBlock(r.p3, r.p4 + k, t.secondBlock, PutAction::Overwrite);
@@ -141,8 +173,10 @@ void DrawMirrorRows(const Target& t, const Rec& r) {
 // same doubling left it; then the region is cleared.
 void DrawDoubleColumns(const Target& t, const Rec& r) {
   Screen& s = t.screen;
+  const OffScreen off(t);
   const int m = std::abs(r.p1 - r.p3);
   for (int k = 1; k <= m; ++k) {
+    if (off.column(r.p3 + k) && off.column(r.p3 + 2 * k) && off.column(r.p3 + 2 * k + 1)) continue;
     s.GetBlock(r.p3 + k, r.p4, r.p3 + k, r.p2, t.mainBlock);
     s.PutBlock(r.p3 + 2 * k, r.p2, t.mainBlock, PutAction::Xor);
     s.PutBlock(r.p3 + 2 * k + 1, r.p2, t.mainBlock, PutAction::Xor);
@@ -152,8 +186,10 @@ void DrawDoubleColumns(const Target& t, const Rec& r) {
 
 void DrawDoubleRows(const Target& t, const Rec& r) {
   Screen& s = t.screen;
+  const OffScreen off(t);
   const int m = std::abs(r.p2 - r.p4);
   for (int k = 1; k <= m; ++k) {
+    if (off.row(r.p4 + k) && off.row(r.p2 + 2 * k) && off.row(r.p2 + 2 * k + 1)) continue;
     s.GetBlock(r.p3, r.p4 + k, r.p1, r.p4 + k, t.mainBlock);
     s.PutBlock(r.p3, r.p2 + 2 * k, t.mainBlock, PutAction::Xor);
     s.PutBlock(r.p3, r.p2 + 2 * k + 1, t.mainBlock, PutAction::Xor);

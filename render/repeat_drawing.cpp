@@ -19,15 +19,18 @@ bool UnitsArePixels(const Screen& screen) {
 }  // namespace
 
 bool RepeatDrawing::Draw(const DrawTarget& target, const OpRecord& record) {
+  DrawTarget unseen = target;
+  unseen.stepsUnseen = true;
   if (record.kind != static_cast<int16_t>(OpKind::Rose) || !UnitsArePixels(target.screen)) {
-    return false;
+    RowFor(record.kind).draw(unseen, record);
+    return true;
   }
   if (remembered_ != record) {
-    if (seen_ != record) {
+    if (seen_ != record || !remember(target, record)) {
       seen_ = record;
-      return false;  // once the plain way
+      RowFor(record.kind).draw(unseen, record);  // once the plain way
+      return true;
     }
-    if (!remember(target, record)) return false;
   }
   for (const Written& w : written_) target.screen.SetPixel(w.x, w.y, w.colour);
   return true;

@@ -11,6 +11,8 @@
 //
 // Only for a screen whose logical units are its pixels (320 wide, the
 // normal view), and only where no key can see the steps a drawing takes.
+// Every other record is drawn by its row, told that no one sees its steps
+// (so that mirrors and doublings leave out the strips that must fail).
 #include <cstdint>
 #include <optional>
 #include <vector>
