@@ -11,6 +11,7 @@
 #include "history/replay.h"
 #include "history/undo.h"
 #include "history/zoom.h"
+#include "platform/screen.h"
 #include "shell/function_keys.h"
 #include "shell/program.h"
 #include "tools/boxes.h"

@@ -9,6 +9,7 @@
 #include "design/movie_file.h"
 #include "history/movie_commands.h"
 #include "host_support/window_geometry.h"
+#include "platform/screen.h"
 #include "platform/web/web_host.h"
 #include "render/render.h"
 #include "shell/layout.h"

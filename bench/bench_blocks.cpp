@@ -11,6 +11,7 @@
 #include "design/kinds.h"
 #include "design/records.h"
 #include "history/replay.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 

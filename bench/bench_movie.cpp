@@ -11,6 +11,7 @@
 #include "design/operation_log.h"
 #include "design/records.h"
 #include "history/zoom.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 

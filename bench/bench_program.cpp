@@ -11,6 +11,7 @@
 #include "design/records.h"
 #include "design/rose.h"
 #include "history/replay.h"
+#include "platform/screen.h"
 #include "shell/first_menu.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"

@@ -14,6 +14,7 @@
 #include "bench/bench_host.h"
 #include "bench/replay_designs.h"
 #include "history/replay.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 

@@ -3,7 +3,11 @@
 #include <string_view>
 
 #include "design/records.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/rounding.h"
+#include "platform/screen.h"
+#include "shell/one_step.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

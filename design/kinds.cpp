@@ -5,6 +5,7 @@
 
 #include "design/rose.h"
 #include "platform/rounding.h"
+#include "platform/screen.h"
 
 namespace velmora {
 

@@ -12,9 +12,11 @@
 #include <string_view>
 
 #include "design/operation_log.h"
-#include "platform/screen.h"
 
 namespace velmora {
+
+class Block;
+class Screen;
 
 // The pauses and tones of a paced replay. Loading, zoom and the tools draw
 // without pacing.

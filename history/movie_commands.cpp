@@ -10,6 +10,10 @@
 #include "design/kinds.h"
 #include "design/movie_file.h"
 #include "history/replay.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "shell/one_step.h"
 #include "shell/program.h"
 #include "shell/top_row_message.h"
 

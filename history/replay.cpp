@@ -1,6 +1,8 @@
 #include "history/replay.h"
 
 #include "design/kinds.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 
 namespace velmora {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "history/replay.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"
 

@@ -1,6 +1,8 @@
 #include "history/zoom.h"
 
 #include "design/kinds.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/rounding.h"
+#include "platform/screen.h"
 #include "platform/timing.h"
 
 namespace velmora {

@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "platform/host.h"
-#include "platform/screen.h"
 #include "platform/step_hook.h"
 
 namespace velmora {
+
+class Screen;
+class TrapDeferral;
 
 class Keyboard : public StepHook {
  public:
@@ -63,22 +65,7 @@ class Keyboard : public StepHook {
 
   // While one is alive, step() takes key events but runs no handler: what
   // is drawn and recorded inside it is one step.
-  class Deferral {
-   public:
-    explicit Deferral(Keyboard& keyboard) : keyboard_(keyboard) {
-      ++keyboard_.deferrals_;
-      keyboard_.updateStepWanted();
-    }
-    ~Deferral() {
-      --keyboard_.deferrals_;
-      keyboard_.updateStepWanted();
-    }
-    Deferral(const Deferral&) = delete;
-    Deferral& operator=(const Deferral&) = delete;
-
-   private:
-    Keyboard& keyboard_;
-  };
+  using Deferral = TrapDeferral;
 
   // The next step asks the host for keys.
   void hostHadTime() override {
@@ -90,6 +77,7 @@ class Keyboard : public StepHook {
   bool armed(int n) const;
 
  private:
+  friend class TrapDeferral;
   enum class TrapState { Off, Armed, Disarmed };
   struct Trap {
     Handler handler;
@@ -128,8 +116,23 @@ class Keyboard : public StepHook {
 };
 
 // A drawn shape and its record are one step: no function key takes
-// effect between them.
-using TrapDeferral = Keyboard::Deferral;
+// effect between them (see Keyboard::step).
+class TrapDeferral {
+ public:
+  explicit TrapDeferral(Keyboard& keyboard) : keyboard_(keyboard) {
+    ++keyboard_.deferrals_;
+    keyboard_.updateStepWanted();
+  }
+  ~TrapDeferral() {
+    --keyboard_.deferrals_;
+    keyboard_.updateStepWanted();
+  }
+  TrapDeferral(const TrapDeferral&) = delete;
+  TrapDeferral& operator=(const TrapDeferral&) = delete;
+
+ private:
+  Keyboard& keyboard_;
+};
 
 // Parses a typed number as InputNumber does; false when it is not a 16-bit
 // integer.

@@ -6,18 +6,12 @@
 #include <cstdint>
 
 #include "platform/host.h"
+#include "platform/mouse_regs.h"
 #include "platform/step_hook.h"
 
 namespace velmora {
 
 class Screen;
-
-struct MouseRegs {
-  int16_t fn = 0;       // AX
-  int16_t buttons = 0;  // BX
-  int16_t x = 0;        // CX
-  int16_t y = 0;        // DX
-};
 
 class MouseDriver {
  public:

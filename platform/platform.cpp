@@ -4,15 +4,39 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/low_memory.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
 #include "platform/timing.h"
 
 namespace velmora {
 
-Platform::Platform(Host& h) : host(h), keyboard(h, screen), mouse(h, screen, keyboard) {
+struct Platform::Services {
+  explicit Services(Host& host) : keyboard(host, screen), mouse(host, screen, keyboard) {}
+  Screen screen;
+  Keyboard keyboard;
+  MouseDriver mouse;
+  LowMemory memory;
+  Files files;
+};
+
+Platform::Platform(Host& h)
+    : services_(std::make_unique<Services>(h)),
+      host(h),
+      screen(services_->screen),
+      keyboard(services_->keyboard),
+      mouse(services_->mouse),
+      memory(services_->memory),
+      files(services_->files) {
   screen.setStepHook(&keyboard);
   files.setStepHook(&keyboard);
   if (host.mousePresent()) memory.InstallMouseDriver();
 }
+
+Platform::~Platform() = default;
 
 bool Platform::PlayTone(double frequencyHz, double ticks) {
   keyboard.step();

@@ -2,18 +2,27 @@
 // The platform layer: the services the program runs on, over one Host.
 // Screen, keyboard (with the function-key traps), mouse driver, speaker,
 // files and their listing, low memory and the end of the program.
+//
+// The services themselves are made together, apart from the Platform, and
+// declared here only by name: a file that calls a service includes its
+// header (platform/screen.h, keyboard.h, mouse.h, files.h, low_memory.h),
+// and a file that only hands the program on includes none of them.
 #include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/low_memory.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/screen_limits.h"
 #include "platform/timing.h"
 
 namespace velmora {
+
+class Host;
+class Screen;
+class Keyboard;
+class MouseDriver;
+class LowMemory;
+class Files;
 
 // Thrown by EndProgram(); the program's top catches it and returns.
 struct ProgramEnd {};
@@ -21,15 +30,21 @@ struct ProgramEnd {};
 class Platform {
  public:
   explicit Platform(Host& host);
+  ~Platform();
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
+ private:
+  struct Services;
+  std::unique_ptr<Services> services_;  // made first: the names below are its parts
+
+ public:
   Host& host;
-  Screen screen;
-  Keyboard keyboard;
-  MouseDriver mouse;
-  LowMemory memory;
-  Files files;
+  Screen& screen;
+  Keyboard& keyboard;
+  MouseDriver& mouse;
+  LowMemory& memory;
+  Files& files;
 
   // Sounds the speaker; the flow waits for the tone (ticks of 1/18.2 s,
   // fractions allowed).
@@ -41,7 +56,7 @@ class Platform {
   // room for it; when the names do not all fit, the last cell says how
   // many more there are ("+12 more"). The cursor is left at the start of
   // the row below the listing. No match fails and writes nothing.
-  bool ListFiles(std::string_view pattern, int lastRow = Screen::kTextRows);
+  bool ListFiles(std::string_view pattern, int lastRow = kScreenTextRows);
   uint8_t PeekByte(uint16_t segment, uint16_t offset);
   [[noreturn]] void EndProgram();
 

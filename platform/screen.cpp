@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/raster/simd_level.h"
 #include "platform/rounding.h"
 
 namespace velmora {
@@ -41,28 +42,16 @@ constexpr std::array<std::array<int, 3>, 2> kFourColourSets{{{2, 4, 6}, {11, 13,
 
 }  // namespace
 
-// --- Block ------------------------------------------------------------------
-
-Block::Block(int capacityWords) : capacityWords_(std::clamp(capacityWords, 0, kMaxWords)) {}
-
-int Block::usedBytes() const {
-  return empty() ? 0 : PackedBytes(mode_, width_, height_);
-}
-
-int Block::PackedBytes(int mode, int widthPixels, int heightPixels) {
-  const ScreenMode* m = FindScreenMode(mode);
-  return m == nullptr ? 0 : PackedBlockBytes(*m, widthPixels, heightPixels);
-}
-
 // --- modes and colours ------------------------------------------------------
 
-Screen::Screen() {
+Screen::Screen() : simd_(raster::ProcessSimdLevel()) {
   resetForMode();
 }
 
 void Screen::resetForMode() {
   modeInfo_ = FindScreenMode(mode_);
   const ScreenMode& info = *modeInfo_;
+  graphics_ = info.planes > 0;
   width_ = info.width;
   textColumns_ = info.textColumns;
   topColour_ = info.topColour;
@@ -90,7 +79,7 @@ void Screen::resetForMode() {
   updateExactMaps();
   cursorRow_ = 1;
   cursorColumn_ = 1;
-  later_.count = 0;  // cleared with the rest
+  waitingNumber_.cells = 0;  // cleared with the rest
   pixels_.fill(0);
   touchedTopRow();
   updatePalette();
@@ -108,7 +97,7 @@ bool Screen::ClearScreen() {
   step();
   // Text mode clears to the background; elsewhere index 0 shows it. Only
   // the mode's own pixels: a 320-wide mode uses the first half of the store.
-  later_.count = 0;  // cleared with the rest
+  waitingNumber_.cells = 0;  // cleared with the rest
   std::fill_n(pixels_.begin(), static_cast<size_t>(width_) * kHeight,
               mode_ == 0 ? static_cast<uint8_t>(background_) : uint8_t{0});
   touchedTopRow();
@@ -219,9 +208,10 @@ bool Screen::SetLogicalWindow(double x1, double y1, double x2, double y2) {
 void Screen::updateExactMaps() {
   // The largest range two whole corners within 2^20 can make.
   constexpr int64_t kWholeRange = int64_t{1} << 21;
-  const auto axis = [](bool set, int viewLow, int viewHigh, double winLow, double winHigh) {
-    ExactAxis a;
-    if (!set) {  // no window: logical is pixel
+  const auto axis = [this](bool set, int viewLow, int viewHigh, double winLow, double winHigh) {
+    ExactMap a;
+    if (plainPaths_) return a;  // the plain paths take the real mapping
+    if (!set) {                 // no window: logical is pixel
       a.exact = true;
       return a;
     }
@@ -256,12 +246,12 @@ long double Screen::mapY(double y) const {
 
 int64_t Screen::toPixelX(double x) const {
   int64_t whole;
-  if (!plainPaths_ && exactX_.exact && WholeCoordinate(x, whole)) return exactX_.map(whole);
+  if (exactX_.exact && WholeCoordinate(x, whole)) return exactX_.map(whole);
   return RoundHalfEven(mapX(x));
 }
 int64_t Screen::toPixelY(double y) const {
   int64_t whole;
-  if (!plainPaths_ && exactY_.exact && WholeCoordinate(y, whole)) return exactY_.map(whole);
+  if (exactY_.exact && WholeCoordinate(y, whole)) return exactY_.map(whole);
   return RoundHalfEven(mapY(y));
 }
 

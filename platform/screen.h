@@ -8,55 +8,38 @@
 // returns false. Drawing outside the logical window is clipped, not an
 // error. Logical coordinates are doubles so that any 16-bit or real input
 // is safe.
+//
+// The fast paths behind these services (the raster engine, raster/) are
+// reached only from the screen's own sources; what the Screen keeps for
+// them lives in its own small headers: the exact maps (exact_map.h), the
+// top row's memo and waiting number (top_row_text.h) and the fills'
+// memory (fill_memory.h).
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
-#include "platform/fill_scratch.h"
+#include "platform/block.h"
+#include "platform/exact_map.h"
+#include "platform/fill_memory.h"
 #include "platform/frame.h"
+#include "platform/screen_limits.h"
 #include "platform/screen_modes.h"
 #include "platform/step_hook.h"
+#include "platform/top_row_text.h"
 
 namespace velmora {
 
-enum class PutAction { Overwrite, Xor };
-
-// A rectangle of screen pixels in the packed form of GetBlock: 4 bytes of
-// header, then for each pixel row and each bit plane the row's pixels at
-// the mode's bits per pixel, rounded up to whole bytes. The capacity is
-// fixed when the buffer is made (16-bit words, as the program sizes them).
-class Block {
- public:
-  static constexpr int kMaxWords = 4501;
-
-  explicit Block(int capacityWords);
-
-  int capacityWords() const { return capacityWords_; }
-  bool empty() const { return width_ == 0; }
-  int widthPixels() const { return width_; }
-  int heightPixels() const { return height_; }
-  // Bytes in use, header included (0 for an empty buffer).
-  int usedBytes() const;
-
-  // Bytes a block of this size takes in `mode` (1, 2 or 7), header included.
-  static int PackedBytes(int mode, int widthPixels, int heightPixels);
-
- private:
-  friend class Screen;
-  int capacityWords_;
-  int width_ = 0;
-  int height_ = 0;
-  int mode_ = 0;  // the mode the block was taken in
-  std::array<uint8_t, kMaxWords * 2> bytes_{};
-};
+namespace raster {
+struct Canvas;
+enum class SimdLevel : uint8_t;
+}  // namespace raster
 
 class Screen {
  public:
-  static constexpr int kMaxWidth = 640;
-  static constexpr int kHeight = 200;
-  static constexpr int kTextRows = 25;
+  static constexpr int kMaxWidth = kScreenMaxWidth;
+  static constexpr int kHeight = kScreenHeight;
+  static constexpr int kTextRows = kScreenTextRows;
 
   Screen();
 
@@ -177,6 +160,7 @@ class Screen {
   // reference that the fast paths are checked against pixel for pixel.
   void setPlainPaths(bool plain) {
     plainPaths_ = plain;
+    updateExactMaps();
     touchedTopRow();
   }
 
@@ -184,7 +168,7 @@ class Screen {
   void step() {
     if (hook_ != nullptr && hook_->stepWanted()) hook_->step();
   }
-  bool graphics() const { return modeInfo_->planes > 0; }
+  bool graphics() const { return graphics_; }
   // The colour a colour number is drawn as in this mode.
   uint8_t clampColour(int colour) const {
     if (mode_ == 2) return colour != 0 ? 1 : 0;
@@ -203,60 +187,13 @@ class Screen {
   // Logical to real (unrounded) pixel coordinate; NaN stays NaN.
   long double mapX(double x) const;
   long double mapY(double y) const;
-  // One axis of the window when its corners are whole numbers: a whole
-  // logical coordinate then maps to its pixel in integers, exactly as the
-  // real mapping rounds it (see updateExactMaps).
-  struct ExactAxis {
-    bool exact = false;
-    int64_t viewLow = 0, winLow = 0;
-    int64_t span = 1, range = 1;  // pixel = viewLow + round((v - winLow) * span / range)
-    // floor(2^53 / range) + 1, or 0: the quotient of a numerator n in
-    // [0, 2^31) by the range is then (n x reciprocal) >> 53 exactly, since
-    // n (reciprocal x range - 2^53) < 2^31 x 2^21 stays below 2^53. One
-    // multiply in place of a division (the 640-wide display's x axis).
-    uint64_t reciprocal = 0;
-    int64_t map(int64_t v) const {
-      const int64_t offset = v - winLow;
-      if (span == range) return viewLow + offset;  // the identity
-      const int64_t n = offset * span;
-      // Floor division, then the remainder decides; a half goes to the
-      // even pixel (the pixel, viewLow + q + 1/2, is what is rounded).
-      int64_t q, r;
-#if defined(__SIZEOF_INT128__)
-      if (n >= 0 && reciprocal != 0) {
-        __extension__ using Wide = unsigned __int128;
-        q = static_cast<int64_t>((Wide{reciprocal} * static_cast<uint64_t>(n)) >> 53);
-        r = n - q * range;
-      } else
-#endif
-      {
-        q = n / range;
-        r = n % range;
-        if (r < 0) {
-          --q;
-          r += range;
-        }
-      }
-      const int64_t pixel = viewLow + q;
-      if (2 * r > range || (2 * r == range && (pixel & 1) != 0)) return pixel + 1;
-      return pixel;
-    }
-  };
+  // The exact maps of the window in force (see exact_map.h); on the plain
+  // paths they never apply.
   void updateExactMaps();
-  // A logical coordinate as a whole number the exact maps take (|v| up to
-  // 2^20); false for anything else, NaN included.
-  static bool WholeCoordinate(double v, int64_t& whole) {
-    if (!(v >= -static_cast<double>(kWholeLimit) && v <= static_cast<double>(kWholeLimit)))
-      return false;
-    whole = static_cast<int64_t>(v);
-    return static_cast<double>(whole) == v;
-  }
-  static constexpr int64_t kWholeLimit = int64_t{1} << 20;
   // Both coordinates through the exact maps; false when they do not apply.
   [[gnu::always_inline]] bool exactPoint(double x, double y, int64_t& px, int64_t& py) const {
     int64_t wx, wy;
-    if (plainPaths_ || !exactX_.exact || !exactY_.exact || !WholeCoordinate(x, wx) ||
-        !WholeCoordinate(y, wy))
+    if (!exactX_.exact || !exactY_.exact || !WholeCoordinate(x, wx) || !WholeCoordinate(y, wy))
       return false;
     px = exactX_.map(wx);
     py = exactY_.map(wy);
@@ -270,20 +207,6 @@ class Screen {
   // columns or rows inside the viewport.
   void drawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour,
                      const uint16_t* style, int& bit);
-  // The same pixels as drawPixelLine without a style: the visible stretch
-  // is worked out first, then walked with no clipping per pixel.
-  void drawPixelLineFast(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
-  // Its shortcut for a line wholly in the viewport; false (nothing
-  // drawn) for any other.
-  bool drawLineInView(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour);
-  // Its walks of a line that is neither straight nor diagonal, in the
-  // screen's width: pixel by pixel, or row by row for an x-major line
-  // (false when that does not apply). See drawPixelLineFast.
-  template <typename Low>
-  void walkByCarry(uint8_t* at, Low low, Low add, int64_t count, bool xMajor, int64_t sn,
-                   uint8_t colour) const;
-  bool walkRuns(uint8_t* at, int64_t row, int64_t rows, int64_t error, int64_t count, int64_t dm,
-                int64_t dn, int64_t sn, uint8_t colour);
   // A line between whole logical points drawn through the exact maps, when
   // they apply and both ends map near the screen; false (nothing drawn)
   // otherwise.
@@ -314,54 +237,29 @@ class Screen {
   CircleScale circleScaleNow() const;
   const CircleScale& circleScale();
   void drawEllipse(double cx, double cy, double hr, double vr, uint8_t colour);
-  // The same outline for radii up to 2^40 and centres within 2^52: the
-  // plain walk's half-chords without its long double rounding, clipped by
-  // cheap bounds. False (nothing drawn) for anything else.
+  // The same outline by the raster engine's walk, where it takes it; false
+  // (nothing drawn) where it does not.
   bool drawEllipseFast(double cx, double cy, double a, double b, uint8_t colour);
+  // The plain fill (screen_fill.cpp), painting each run it finds.
   template <typename Paint>
   bool fillArea(double x, double y, int border, Paint paint);
-  // How a fill paints a run: one colour, or a pattern of 8-pixel rows
-  // repeating down the screen. A pattern's rows are spread across the
-  // whole width in `wideRows` the first time a run needs them, so that a
-  // run is one copy.
-  struct FillInk {
-    uint8_t colour = 0;
-    const uint8_t* pattern = nullptr;  // 8 pixels a row, or null: the colour
-    int patternRows = 0;
-    uint8_t* wideRows = nullptr;  // patternRows x kMaxWidth
-    uint64_t rowsSpread = 0;      // bit r: row r of wideRows is made
-    void paint(uint8_t* row, int y, int left, int right);
-    const uint8_t* wideRow(int y);  // the pattern row of screen row y, spread
-  };
-  // After this many runs a fill finds the rest of its area a row at a
-  // time (fillByRows), which costs what the area's rows cost: less than a
-  // span a run for all but the smallest areas and a screen of empty rows.
-  static constexpr int kRunsBeforeRows = 4;
-  // Rows rowsFrom..rowsTo hold every row the span part made.
-  void fillByRows(FillInk& ink, uint8_t border, int rowsFrom, int rowsTo);
-  // The fill's area, the same as fillArea finds, from an open seed pixel
-  // inside the viewport (screen_fill_fast.cpp).
-  void fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink);
   // The seed of a fill as a pixel; false when there is no area to fill.
   bool fillSeed(double x, double y, uint8_t border, int& seedX, int& seedY) const;
   void updatePalette();
   void resetForMode();
+  // The pixels and the viewport for the raster engine (screen_canvas.h).
+  raster::Canvas canvas();
   // Text helpers.
-  // The colours text is written in now: ink for the glyph's dots, paper
-  // for the rest of its cell.
-  struct TextInk {
-    uint8_t ink = 0;
-    uint8_t paper = 0;
-  };
+  // The colours text is written in now.
   TextInk textInk() const {
     if (graphics()) return {clampColour(textColour()), 0};
     return {static_cast<uint8_t>(foreground_ & 15), static_cast<uint8_t>(background_ & 15)};
   }
   // One character into its cell; on the top row only when the cell does
-  // not show it already (see memoKey).
+  // not show it already (see TopRowMemo).
   void putGlyph(int row, int column, unsigned char ch, TextInk colours);
   // The cell's pixels, unconditionally (the cell lies on the screen).
-  void drawGlyph(int row, int column, unsigned char ch, TextInk colours);
+  void drawGlyph(int row, int column, unsigned char ch, TextInk colours) const;
   // Characters at the text cursor, as putChar one after another.
   void putChars(const char* chars, int count, TextInk colours);
   // Whether `count` characters at the text cursor lie on the top row
@@ -376,26 +274,19 @@ class Screen {
     if (cursorColumn_ > textColumns_) advanceRow();
     putGlyph(cursorRow_, cursorColumn_++, static_cast<unsigned char>(c), colours);
   }
-  // The top text row (the status line, the replay's remaining count) is
-  // written over and over with mostly the same characters. Each of its cells
-  // remembers what it was last written with (memoKey, or 0: not known); a
-  // cell is written again only when that differs. When anything else may
-  // have drawn on the row (every other service that writes pixels says so,
-  // by its top row), the cells forget, all at once, before they are next
-  // looked at.
-  static uint32_t memoKey(unsigned char ch, TextInk colours) {
-    return ch | (uint32_t{colours.ink} << 8) | (uint32_t{colours.paper} << 16) | (1u << 24);
-  }
-  // Each is called before the pixels are written or read, so that a
-  // number waiting for the top row (see later_) is drawn first.
+  // The top text row keeps a memo of its cells (TopRowMemo) and may hold a
+  // number waiting to be drawn (WaitingNumber). Every service that writes
+  // pixels of the row says so first, by one of the touched calls, and
+  // every reader of the pixels draws the waiting number first (settled); a
+  // clear of the screen drops it.
   void touchedTopRow() {
     drawLater();
-    topRowStale_ = true;
+    topRowMemo_.forgetAll();
   }
   void touchedFromRow(int64_t pixelRow) {
     if (pixelRow >= 8) return;
     drawLater();
-    topRowStale_ = true;
+    topRowMemo_.forgetAll();
   }
   // As touchedFromRow for a shape that lies within pixel columns left to
   // right: only the cells over those columns forget.
@@ -403,40 +294,19 @@ class Screen {
     if (pixelRow >= 8) return;
     const int64_t first = left < 0 ? 0 : left / 8;
     const int64_t last = right >= width_ ? width_ / 8 - 1 : right / 8;
-    if (later_.count > 0 && first < later_.column - 1 + later_.count && last >= later_.column - 1)
-      drawLater();
-    for (int64_t c = first; c <= last; ++c) topRowCells_[static_cast<size_t>(c)] = 0;
+    if (waitingNumber_.touches(first, last)) drawLater();
+    topRowMemo_.forget(first, last);
   }
-  // A number printed on the top row (the replay's remaining count, once a
-  // record) waits there, undrawn, until something else is about to write
-  // or read the pixels of its cells: a number printed over the same cells
-  // before then replaces it, never seen. Every service that writes the
-  // top row says so first (the touched calls), and every reader of the
-  // pixels draws it first; a clear of the screen drops it.
-  // It is kept as its value: a number replaced before anyone looks is
-  // never even written out in digits.
-  struct LaterText {
-    int column = 1;
-    int count = 0;  // its cells; 0: nothing waits
-    int value = 0;
-    TextInk colours;
-  };
-  void drawLater();
+  // Draws the waiting number now, if there is one.
+  void drawLater() const;
   // Characters into the top row's cells from `column`, each cell drawn
   // only when it does not show its character already.
-  void drawTopRowCells(int column, const char* chars, int count, TextInk colours);
-  // The readers' way to the waiting number: a Screen is never made const,
-  // and the number is part of what it shows.
-  void settled() const {
-    const_cast<Screen*>(this)->drawLater();
-  }
-  uint32_t* topRowMemo() {
-    if (topRowStale_) {
-      topRowCells_.fill(0);
-      topRowStale_ = false;
-    }
-    return topRowCells_.data();
-  }
+  void drawTopRowCells(int column, const char* chars, int count, TextInk colours) const;
+  // The readers' way to the waiting number: it is part of what the screen
+  // shows, so a reader, const as it is, finishes drawing it. That is the
+  // one change a const member makes, and why the pixels, the memo and the
+  // waiting number are mutable.
+  void settled() const { drawLater(); }
   void advanceRow();
   void scrollUp();
 
@@ -444,6 +314,9 @@ class Screen {
 
   const ScreenMode* modeInfo_ = &kScreenModes[0];
   int mode_ = 0;
+  // Whether the mode has pixels (modeInfo_->planes > 0), kept at hand:
+  // every drawing service asks it first.
+  bool graphics_ = false;
   int width_ = kMaxWidth;
   int textColumns_ = 80;
   int topColour_ = 15;      // highest colour number of the mode
@@ -456,25 +329,26 @@ class Screen {
   int viewLeft_ = 0, viewTop_ = 0, viewRight_ = kMaxWidth - 1, viewBottom_ = kHeight - 1;
   bool windowSet_ = false;
   double winLeft_ = 0, winTop_ = 0, winRight_ = 0, winBottom_ = 0;
-  ExactAxis exactX_, exactY_;
+  ExactMap exactX_, exactY_;
   CircleScale circleScale_;
   bool plainPaths_ = false;
+  // The raster engine's vector level, the process's (raster/simd_level.h).
+  raster::SimdLevel simd_;
 
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
-  std::array<uint32_t, kMaxWidth / 8> topRowCells_{};
-  bool topRowStale_ = false;
-  LaterText later_;
+  mutable TopRowMemo topRowMemo_;
+  mutable WaitingNumber waitingNumber_;
 
   // Rows start on cache lines (both widths are whole lines), as do the
   // fills' pattern rows, so that wide reads and writes of a row do not
   // straddle two.
-  alignas(64) std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
+  alignas(64) mutable std::array<uint8_t, kMaxWidth * kHeight> pixels_{};
   std::array<Rgb, 16> palette_{};
   int paletteSize_ = 16;
 
   // The fills' working memory, made on the first fill.
-  FillScratchHolder fillScratch_;
+  FillMemory fillMemory_;
 };
 
 }  // namespace velmora

@@ -1,7 +1,10 @@
 // Flood fill and tile fill: one scanline fill over the area around a seed,
 // with an ink that writes each run of pixels.
 //
-// The fill remembers where it has been in the scratch bits, one per pixel, and
+// This is the plain fill, the reference the raster engine's fast fill
+// (raster/fill.h) is checked against; the services take the fast one.
+//
+// The fill remembers where it has been in its own bits, one per pixel, and
 // never looks at the colour it paints: an area that already holds pixels
 // of the paint colour (or a tile whose pattern holds the border colour) is
 // still filled exactly once. Every run it paints is maximal (it ends at a
@@ -14,14 +17,15 @@
 #include <cstring>
 #include <span>
 
+#include "platform/raster/fill.h"
 #include "platform/screen.h"
+#include "platform/screen_canvas.h"
 
 namespace velmora {
 
 namespace {
 
 constexpr size_t kMaxTileBytes = 255;
-constexpr int kMaxTileRows = 64;
 constexpr int kRowPixels = 8;  // pattern pixels kept a row
 
 }  // namespace
@@ -49,10 +53,10 @@ bool Screen::fillArea(double x, double y, int border, Paint paint) {
   };
   if (pixels_[index(static_cast<int>(seedX), static_cast<int>(seedY))] == borderColour) return true;
 
-  FillScratch& scratch = fillScratch_.get();
-  const std::span<uint64_t, FillScratch::kWords> fillSeen(scratch.plainSeen(), FillScratch::kWords);
-  auto& fillStack = scratch.spans;
-  using Span = FillScratch::Span;
+  PlainFillMemory& memory = fillMemory_.plain();
+  const std::span<uint64_t, PlainFillMemory::kWords> fillSeen(memory.seen);
+  auto& fillStack = memory.spans;
+  using Span = PlainFillMemory::Span;
   std::fill(fillSeen.begin(), fillSeen.end(), 0);
   const uint8_t* pixels = pixels_.data();
   const auto seen = [&fillSeen](size_t i) { return ((fillSeen[i >> 6] >> (i & 63)) & 1) != 0; };
@@ -132,8 +136,8 @@ bool Screen::FloodFill(double x, double y, int paint, int border) {
     int seedX, seedY;
     const uint8_t borderColour = clampColour(border);
     if (fillSeed(x, y, borderColour, seedX, seedY)) {
-      FillInk ink{colour, nullptr, 0, nullptr, 0};
-      fillAreaFast(seedX, seedY, borderColour, ink);
+      raster::FillInk ink{colour, nullptr, 0, nullptr, 0};
+      raster::FillArea(canvas(), seedX, seedY, borderColour, ink, fillMemory_.fast(), simd_);
     }
     return true;
   }
@@ -177,8 +181,9 @@ bool Screen::TileFill(double x, double y, std::string_view tile, int border) {
     int seedX, seedY;
     const uint8_t borderColour = clampColour(border);
     if (fillSeed(x, y, borderColour, seedX, seedY)) {
-      FillInk ink{0, pattern.data(), rows, fillScratch_.get().tileRows.data(), 0};
-      fillAreaFast(seedX, seedY, borderColour, ink);
+      raster::FillScratch& scratch = fillMemory_.fast();
+      raster::FillInk ink{0, pattern.data(), rows, scratch.tileRows.data(), 0};
+      raster::FillArea(canvas(), seedX, seedY, borderColour, ink, scratch, simd_);
     }
     return true;
   }

@@ -90,15 +90,15 @@ void Screen::putGlyph(int row, int column, unsigned char ch, TextInk colours) {
   if (row < 1 || row > kTextRows || column < 1 || left + kCellPixels > width_) return;
   if (row == 1 && !plainPaths_) {
     drawLater();
-    uint32_t& memo = topRowMemo()[column - 1];
-    const uint32_t written = memoKey(ch, colours);
+    uint32_t& memo = topRowMemo_.cells()[column - 1];
+    const uint32_t written = TopRowMemo::Key(ch, colours);
     if (memo == written) return;  // shows it already
     memo = written;
   }
   drawGlyph(row, column, ch, colours);
 }
 
-void Screen::drawGlyph(int row, int column, unsigned char ch, TextInk colours) {
+void Screen::drawGlyph(int row, int column, unsigned char ch, TextInk colours) const {
   const Glyph& glyph = GlyphFor(ch);
   const uint8_t ink = colours.ink, paper = colours.paper;
   uint8_t* line = pixels_.data() + static_cast<size_t>((row - 1) * kCellPixels) * width_ +
@@ -136,13 +136,13 @@ void Screen::putChars(const char* chars, int count, TextInk colours) {
   for (int k = 0; k < count; ++k) putChar(chars[k], colours);
 }
 
-void Screen::drawTopRowCells(int column, const char* chars, int count, TextInk colours) {
+void Screen::drawTopRowCells(int column, const char* chars, int count, TextInk colours) const {
   // Only the cells whose character or colours changed are drawn, looked
   // up here without a call a character.
-  uint32_t* memo = topRowMemo() + (column - 1);
+  uint32_t* memo = topRowMemo_.cells() + (column - 1);
   for (int k = 0; k < count; ++k) {
     const auto ch = static_cast<unsigned char>(chars[k]);
-    const uint32_t written = memoKey(ch, colours);
+    const uint32_t written = TopRowMemo::Key(ch, colours);
     if (memo[k] == written) continue;
     memo[k] = written;
     drawGlyph(1, column + k, ch, colours);
@@ -214,13 +214,13 @@ int NumberCells(int value) {
 
 }  // namespace
 
-void Screen::drawLater() {
-  if (later_.count == 0) return;
-  later_.count = 0;
+void Screen::drawLater() const {
+  if (!waitingNumber_.waiting()) return;
+  waitingNumber_.cells = 0;
   std::array<char, 14> chars;
-  const size_t start = NumberText(later_.value, chars);
-  drawTopRowCells(later_.column, chars.data() + start, static_cast<int>(chars.size() - start),
-                  later_.colours);
+  const size_t start = NumberText(waitingNumber_.value, chars);
+  drawTopRowCells(waitingNumber_.column, chars.data() + start,
+                  static_cast<int>(chars.size() - start), waitingNumber_.colours);
 }
 
 bool Screen::PrintNumber(int value, bool newline) {
@@ -230,13 +230,8 @@ bool Screen::PrintNumber(int value, bool newline) {
     // The number waits on the top row until something looks at its cells
     // or draws on them; one printed over all of a waiting one's cells
     // replaces it.
-    if (later_.count > 0 &&
-        (later_.column < cursorColumn_ || later_.column + later_.count > cursorColumn_ + count))
-      drawLater();
-    later_.column = cursorColumn_;
-    later_.count = count;
-    later_.value = value;
-    later_.colours = textInk();
+    if (waitingNumber_.waiting() && !waitingNumber_.coveredBy(cursorColumn_, count)) drawLater();
+    waitingNumber_ = WaitingNumber{cursorColumn_, count, value, textInk()};
     cursorColumn_ += count;
   } else {
     std::array<char, 14> chars;

@@ -6,6 +6,8 @@
 #include "design/kinds.h"
 #include "history/movie_commands.h"
 #include "history/replay.h"
+#include "platform/host.h"
+#include "platform/screen.h"
 #include "platform/timing.h"
 #include "render/repeat_drawing.h"
 #include "shell/program.h"

@@ -8,9 +8,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Each folder and the folders it may include, its own included.
+# Each folder and the folders (or single headers) it may include, its own
+# included. The raster engine sees, besides itself, only the two
+# header-only facts it shares with the services: the screen's sizes and the
+# program's rounding.
 declare -A allowed=(
-  [platform/raster]="platform/raster"
+  [platform/raster]="platform/raster platform/screen_limits.h platform/rounding.h"
   [platform]="platform platform/raster"
   [host_support]="host_support platform"
   [platform/script]="platform/script host_support platform"
@@ -38,7 +41,7 @@ while IFS= read -r file; do
   while IFS=: read -r line include; do
     target=$(dirname "$include")
     ok=0
-    for a in ${allowed[$folder]}; do [ "$a" = "$target" ] && ok=1; done
+    for a in ${allowed[$folder]}; do [ "$a" = "$target" ] || [ "$a" = "$include" ] && ok=1; done
     if [ $ok -eq 0 ]; then
       echo "$file:$line: includes \"$include\": $target is not below $folder"
       bad=1

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 

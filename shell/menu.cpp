@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/mouse.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 
 namespace velmora {

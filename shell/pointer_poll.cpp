@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
 #include "platform/rounding.h"
+#include "platform/screen.h"
 #include "shell/first_menu.h"
+#include "shell/one_step.h"
 #include "shell/program.h"
 
 namespace velmora {

@@ -1,5 +1,9 @@
 #include "shell/program.h"
 
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "shell/one_step.h"
 #include "shell/startup.h"
 
 namespace velmora {

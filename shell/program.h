@@ -22,6 +22,8 @@
 
 #include "design/kinds.h"
 #include "design/operation_log.h"
+#include "platform/block.h"
+#include "platform/mouse_regs.h"
 #include "platform/platform.h"
 #include "shell/entry.h"
 #include "shell/layout.h"
@@ -131,22 +133,6 @@ class Program : public Platform {
 
  private:
   EntryTable entries_;
-};
-
-// What is drawn and recorded while one lives is one step: a function key
-// that was waiting runs where it begins, and none takes effect until it
-// ends, so that no key leaves a shape on the screen that the log lacks, or
-// the pointer cross behind.
-class OneStep {
- public:
-  explicit OneStep(Platform& p) : keysHeld_(Stepped(p.keyboard)) {}
-
- private:
-  static Keyboard& Stepped(Keyboard& keyboard) {
-    keyboard.step();
-    return keyboard;
-  }
-  TrapDeferral keysHeld_;
 };
 
 }  // namespace velmora

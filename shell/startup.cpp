@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
 #include "platform/timing.h"
 #include "shell/function_keys.h"
 #include "shell/program.h"

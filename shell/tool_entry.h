@@ -4,17 +4,11 @@
 // row 1, column 33.
 #include <string_view>
 
-#include "shell/program.h"
-
 namespace velmora {
 
-inline void RestoreUnderMenu(Program& p) {
-  p.screen.PutBlock(p.MenuRect.left, p.MenuRect.top, p.MainBlock, PutAction::Overwrite);
-}
+class Program;
 
-inline void WriteToolName(Program& p, std::string_view name) {
-  p.screen.MoveTextCursor(1, layout::kToolNameColumn);
-  p.screen.PrintText(name, true);
-}
+void RestoreUnderMenu(Program& p);
+void WriteToolName(Program& p, std::string_view name);
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "shell/top_row_message.h"
 
+#include "platform/screen.h"
 #include "platform/timing.h"
 #include "shell/program.h"
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/screen.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

@@ -4,6 +4,8 @@
 
 #include "design/kinds.h"
 #include "design/records.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

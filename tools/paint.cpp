@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "design/records.h"
+#include "platform/mouse.h"
 #include "platform/rounding.h"
+#include "platform/screen.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

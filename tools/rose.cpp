@@ -3,6 +3,8 @@
 #include <string>
 
 #include "design/records.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 #include "tools/line_circle.h"
 #include "tools/two_button.h"

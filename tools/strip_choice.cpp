@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/mouse.h"
 #include "platform/rounding.h"
+#include "platform/screen.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 

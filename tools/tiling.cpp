@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "design/records.h"
+#include "platform/screen.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

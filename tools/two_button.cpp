@@ -1,6 +1,8 @@
 #include "tools/two_button.h"
 
+#include "platform/mouse.h"
 #include "platform/rounding.h"
+#include "platform/screen.h"
 #include "shell/pointer_poll.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"

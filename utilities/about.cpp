@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 #include "shell/tool_entry.h"
 

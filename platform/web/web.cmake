@@ -7,7 +7,8 @@
 # (emscripten's SSE2 headers); they halve the time of a redraw.
 add_compile_options(-fexceptions -msimd128 -msse2)
 
-velmora_layer(velmora_platform platform)
+velmora_layer(velmora_raster platform/raster HEADERS platform/screen_limits.h platform/rounding.h)
+velmora_layer(velmora_platform platform PRIVATE_DEPS velmora_raster)
 velmora_layer(velmora_host_support host_support DEPS velmora_platform
   SOURCES window_geometry.cpp)
 velmora_layer(velmora_design design DEPS velmora_platform)

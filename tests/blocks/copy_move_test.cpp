@@ -32,8 +32,8 @@ TEST(CopyMove, TakeDragAndDrop) {
     const char* kinds;
   };
   const Case cases[] = {
-      {kCopying, 120, 60, 2, 2, "9 12"},       // onto colour 0: the block as taken
-      {kCopying, 210, 130, 2, 2 ^ 3, "9 12"},  // onto colour 3: the exclusive-or
+      {kCopying, 120, 60, 2, 2, "9 12"},           // onto colour 0: the block as taken
+      {kCopying, 210, 130, 2, 0x2 ^ 0x3, "9 12"},  // onto colour 3: the exclusive-or
       {kMoving, 120, 60, 0, 2, "10 11 11 11 11 11 12"},
   };
   for (const Case& c : cases) {

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "app/entries.h"
+#include "platform/screen.h"
 #include "platform/script/script_host.h"
 #include "shell/program.h"
 #include "tests/fuzz/program_input.h"

@@ -15,6 +15,7 @@
 #include "design/records.h"
 #include "history/replay.h"
 #include "history/zoom.h"
+#include "platform/screen.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 #include "tests/support/fake_host.h"

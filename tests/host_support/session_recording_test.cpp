@@ -2,6 +2,9 @@
 // lines, its regular flushes, the replay's answers, and a whole program
 // replayed to the same design and screen.
 #include "host_support/session_recording.h"
+#include "platform/host.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

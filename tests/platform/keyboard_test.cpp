@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen.h"
 #include "tests/support/fake_host.h"
 
 namespace velmora {

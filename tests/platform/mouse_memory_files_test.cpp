@@ -5,7 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/low_memory.h"
+#include "platform/mouse.h"
 #include "platform/platform.h"
+#include "platform/screen.h"
 #include "tests/support/fake_host.h"
 
 namespace velmora {

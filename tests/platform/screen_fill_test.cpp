@@ -1,4 +1,5 @@
-// FloodFill and TileFill, checked against a slow 4-connected reference fill.
+// FloodFill and TileFill, checked against a slow 4-connected reference fill
+// (tests/support/reference_fill.h).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "tests/support/reference_fill.h"
 #include "tests/support/screens.h"
 
 namespace velmora {
@@ -16,42 +18,9 @@ namespace {
 
 using support::Pixels;
 using support::ProgramScreen;
+using support::Rect;
+using support::ReferenceFill;
 using support::ScreenInMode;
-
-struct Rect {
-  int left, top, right, bottom;
-};
-
-// The obvious fill: every pixel 4-connected to the seed inside the viewport
-// without crossing a border pixel gets ink(x, y). Works on a copy.
-std::vector<int> ReferenceFill(const Screen& s, Rect view, int seedX, int seedY, int border,
-                               const std::function<int(int, int)>& ink) {
-  std::vector<int> picture = Pixels(s);
-  const int w = s.width();
-  const auto inside = [&](int x, int y) {
-    return x >= view.left && x <= view.right && y >= view.top && y <= view.bottom;
-  };
-  if (!inside(seedX, seedY) || picture[static_cast<size_t>(seedY * w + seedX)] == border)
-    return picture;
-  std::vector<char> done(picture.size(), 0);
-  std::vector<std::pair<int, int>> todo{{seedX, seedY}};
-  done[static_cast<size_t>(seedY * w + seedX)] = 1;
-  const std::vector<int> original = picture;
-  while (!todo.empty()) {
-    const auto [x, y] = todo.back();
-    todo.pop_back();
-    picture[static_cast<size_t>(y * w + x)] = ink(x, y);
-    const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
-    for (const auto& n : next) {
-      if (!inside(n[0], n[1])) continue;
-      const size_t i = static_cast<size_t>(n[1] * w + n[0]);
-      if (done[i] || original[i] == border) continue;
-      done[i] = 1;
-      todo.push_back({n[0], n[1]});
-    }
-  }
-  return picture;
-}
 
 // Random lines, boxes and circles in all colours of the mode.
 void RandomPicture(Screen& s, std::mt19937& rng, int top) {
@@ -234,6 +203,53 @@ TEST(ScreenFloodFill, SeedGoesThroughTheWindow) {
   const auto before = Pixels(*s);
   EXPECT_TRUE(s->FloodFill(200, 50, 3, 1));
   EXPECT_EQ(Pixels(*s), before);
+}
+
+// Areas of many short runs (a leak through dots of the border colour),
+// which the fill finds a row at a time, in viewports of every shape, at
+// the vector level the process runs (VELMORA_SIMD); the tile's pattern
+// rows too.
+TEST(ScreenFloodFill, AreasOfManyRunsMatchTheReference) {
+  struct Dots {
+    int mode;
+    int perMille;  // border pixels among a thousand
+    Rect view;     // a right of -n is n pixels short of the edge
+  };
+  const Dots cases[] = {
+      {1, 300, {0, 0, -1, 199}},   {1, 450, {37, 13, -70, 171}}, {2, 350, {0, 0, -1, 199}},
+      {2, 420, {60, 30, 68, 160}}, {7, 380, {0, 0, 20, 199}},    {7, 300, {0, 100, -1, 100}},
+  };
+  // "Gy" in the four-colour display: two pattern rows of four pixels.
+  const std::vector<std::vector<int>> gy = {{1, 0, 1, 3}, {1, 3, 2, 1}};
+  std::mt19937 rng(4096);
+  for (const Dots& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.perMille << " per mille");
+    auto s = ScreenInMode(c.mode);
+    const int w = s->width();
+    const auto edge = [w](int x) { return x < 0 ? w + x : x; };
+    const Rect view{edge(c.view.left), c.view.top, edge(c.view.right), c.view.bottom};
+    std::uniform_int_distribution<int> perMille(0, 999);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < w; ++x)
+        if (perMille(rng) < c.perMille) s->SetPixel(x, y, 1);
+    ASSERT_TRUE(s->SetViewport(view.left, view.top, view.right, view.bottom));
+    std::uniform_int_distribution<int> px(view.left, view.right), py(view.top, view.bottom);
+    for (int fill = 0; fill < 12; ++fill) {
+      const int x = px(rng), y = py(rng);
+      const int paint = fill % 2 == 0 ? 0 : 1 + fill % 3;  // the border colour itself now and then
+      const int shown = c.mode == 2 && paint != 0 ? 1 : paint;  // two colours there
+      const auto expected = ReferenceFill(*s, view, x, y, 1, [&](int, int) { return shown; });
+      ASSERT_TRUE(s->FloodFill(x, y, paint, 1));
+      ASSERT_EQ(Pixels(*s), expected) << "flood fill " << fill << " at " << x << "," << y;
+      if (c.mode != 1) continue;
+      const int tx = px(rng), ty = py(rng);
+      const auto tiled = ReferenceFill(*s, view, tx, ty, 1, [&](int qx, int qy) {
+        return gy[static_cast<size_t>(qy) % 2][static_cast<size_t>(qx) % 4];
+      });
+      ASSERT_TRUE(s->TileFill(tx, ty, "Gy", 1));
+      ASSERT_EQ(Pixels(*s), tiled) << "tile fill " << fill << " at " << tx << "," << ty;
+    }
+  }
 }
 
 // --- tiles ------------------------------------------------------------------

@@ -13,7 +13,13 @@
 #include <vector>
 
 #include "app/entries.h"
+#include "platform/files.h"
 #include "platform/font.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/low_memory.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
 #include "platform/script/script_host.h"
 #include "shell/program.h"
 

@@ -34,7 +34,7 @@ struct CountedWait {
   microseconds step;
 };
 
-class PauseLog : public Platform::PauseWatch {
+class PauseLog final : public Platform::PauseWatch {
  public:
   explicit PauseLog(const Program& p) : p_(p) {}
   void pixelPause(double x, double y, int64_t calls, bool set, microseconds step) override {

@@ -1,5 +1,5 @@
-// The fast scanline fill: the same area as the plain fill in
-// screen_fill.cpp, found on rows of bits instead of bytes.
+// The fast scanline fill's span part: the same area as the plain fill in
+// platform/screen_fill.cpp, found on rows of bits instead of bytes.
 //
 // A row's bits say which of its pixels are still open: inside the viewport,
 // not of the border colour and not yet filled. They are made from the
@@ -11,182 +11,37 @@
 // same are filled at once, without a span of their own (a large open
 // area), and a row not yet reached that has no border pixel at all needs
 // no bits. Once the fill has made more than a few runs, the rows part
-// (screen_fill_rows.cpp) finds the rest a row at a time.
+// (fill_rows.cpp) finds the rest a row at a time.
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
-#include "platform/fill_bits.h"
-#include "platform/screen.h"
+#include "platform/raster/fill.h"
+#include "platform/raster/fill_bits.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
-namespace velmora {
+namespace velmora::raster {
 
 // The rows of bits both parts of the fast fill work on.
 using namespace fill_bits;
 
-namespace {
-
-// Bit k of word w set where pixel 64 w + k of the row is not of the border
-// colour, for words first..last of the row.
-void OpenBits(const uint8_t* line, uint8_t border, uint64_t* out, int first, int last) {
-#if defined(__SSE2__)
-  const __m128i b = _mm_set1_epi8(static_cast<char>(border));
-  for (int w = first; w <= last; ++w) {
-    const uint8_t* p = line + 64 * w;
-    const auto part = [&](int k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, b))));
-    };
-    out[w] = ~(part(0) | (part(1) << 16) | (part(2) << 32) | (part(3) << 48));
-  }
-#else
-  for (int w = first; w <= last; ++w) {
-    uint64_t bits = 0;
-    for (int k = 0; k < 64; ++k) bits |= static_cast<uint64_t>(line[64 * w + k] != border) << k;
-    out[w] = bits;
-  }
-#endif
-}
-
-#if defined(__GNUC__) && defined(__x86_64__)
-// The same with the 32-byte compares of AVX2, where the processor has them.
-__attribute__((target("avx2"))) void OpenBitsWide(const uint8_t* line, uint8_t border,
-                                                  uint64_t* out, int first, int last) {
-  const __m256i b = _mm256_set1_epi8(static_cast<char>(border));
-  for (int w = first; w <= last; ++w) {
-    const uint8_t* p = line + 64 * w;
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, b)));
-    const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, b)));
-    out[w] = ~(uint64_t{low} | (uint64_t{high} << 32));
-  }
-}
-#endif
-
-// Pixels left..right of `line` painted with the ink (the bytes of
-// `inkRow` there, or `colour` where it is null) if none of them is of the
-// border colour; false, and nothing painted, if one is.
-bool PaintIfOpen(uint8_t* line, int left, int right, uint8_t border, const uint8_t* inkRow,
-                 uint8_t colour) {
-  const auto length = static_cast<size_t>(right - left + 1);
-  if (std::memchr(line + left, border, length) != nullptr) return false;
-  if (inkRow == nullptr) {
-    std::memset(line + left, colour, length);
-  } else {
-    std::memcpy(line + left, inkRow + left, length);
-  }
-  return true;
-}
-
-#if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target("avx2"))) inline __m256i Load32(const uint8_t* p) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-__attribute__((target("avx2"))) inline void Store32(uint8_t* p, __m256i v) {
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
-
-// The same 32 pixels a compare: all of them compared first, then all
-// painted. A last part shorter than 32 is taken as the 32 pixels ending at
-// `right`, which overlap the part before: compared twice and painted twice
-// with the same ink, since the ink of a pixel depends only on where it is.
-__attribute__((target("avx2"))) bool PaintIfOpenWide(uint8_t* line, int left, int right,
-                                                     uint8_t border, const uint8_t* inkRow,
-                                                     uint8_t colour) {
-  const int length = right - left + 1;
-  if (length < 32) return PaintIfOpen(line, left, right, border, inkRow, colour);
-  // The parts: the first 32 pixels, then 32 at each 32-byte boundary of
-  // memory after them, then the last 32 (a part that crossed a cache line
-  // would cost two).
-  uint8_t* const begin = line + left;
-  uint8_t* const end = line + right + 1;
-  uint8_t* const firstAligned =
-      reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(begin) + 32) & ~uintptr_t{31});
-  const __m256i b = _mm256_set1_epi8(static_cast<char>(border));
-  __m256i found =
-      _mm256_or_si256(_mm256_cmpeq_epi8(Load32(begin), b), _mm256_cmpeq_epi8(Load32(end - 32), b));
-  for (const uint8_t* p = firstAligned; p + 32 <= end; p += 32)
-    found = _mm256_or_si256(found, _mm256_cmpeq_epi8(Load32(p), b));
-  if (!_mm256_testz_si256(found, found)) return false;
-  if (inkRow == nullptr) {
-    std::memset(begin, colour, static_cast<size_t>(length));
-  } else {
-    // The ink row lies as the line does: pixel x of each at x.
-    const ptrdiff_t offset = inkRow - line;
-    Store32(begin, Load32(begin + offset));
-    for (uint8_t* p = firstAligned; p + 32 <= end; p += 32) Store32(p, Load32(p + offset));
-    Store32(end - 32, Load32(end - 32 + offset));
-  }
-  return true;
-}
-#endif
-
-}  // namespace
-
-namespace fill_bits {
-
-PaintIfOpenFunction BestPaintIfOpen() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return PaintIfOpenWide;
-#endif
-  return PaintIfOpen;
-}
-
-OpenBitsFunction BestOpenBits() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return OpenBitsWide;
-#endif
-  return OpenBits;
-}
-
-}  // namespace fill_bits
-
-const uint8_t* Screen::FillInk::wideRow(int y) {
-  const int r = y % patternRows;
-  uint8_t* wide = wideRows + static_cast<size_t>(r) * kMaxWidth;
-  if ((rowsSpread & (uint64_t{1} << r)) == 0) {
-    rowsSpread |= uint64_t{1} << r;
-    for (int x = 0; x < kMaxWidth; x += 8) std::memcpy(wide + x, pattern + 8 * r, 8);
-  }
-  return wide;
-}
-
-void Screen::FillInk::paint(uint8_t* row, int y, int left, int right) {
-  const size_t length = static_cast<size_t>(right - left + 1);
-  if (pattern == nullptr) {
-    std::memset(row + left, colour, length);
-    return;
-  }
-  std::memcpy(row + left, wideRow(y) + left, length);
-}
-
-void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
-  FillScratch& scratch = fillScratch_.get();
+void FillArea(const Canvas& canvas, int seedX, int seedY, uint8_t border, FillInk& ink,
+              FillScratch& scratch, SimdLevel level) {
   uint64_t* const open = scratch.open.data();
   uint64_t* const wasOpen = scratch.filled.data();
   FillScratch::Span* const spans = scratch.spans.data();
   uint16_t* const ready = scratch.rowsReady.data();
-  std::memset(ready, 0, sizeof(uint16_t) * FillScratch::kHeight);
-  uint8_t* const pixels = pixels_.data();
-  const size_t stride = static_cast<size_t>(width_);
-  const int viewLeft = viewLeft_, viewRight = viewRight_;
-  const int viewTop = viewTop_, viewBottom = viewBottom_;
-  const ViewWords words(viewLeft, viewRight, width_);
+  std::memset(ready, 0, sizeof(uint16_t) * kScreenHeight);
+  uint8_t* const pixels = canvas.pixels;
+  const size_t stride = static_cast<size_t>(canvas.width);
+  const int viewLeft = canvas.viewLeft, viewRight = canvas.viewRight;
+  const int viewTop = canvas.viewTop, viewBottom = canvas.viewBottom;
+  const ViewWords words(canvas, level);
   const int firstWord = words.first, lastWord = words.last;
-  const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
+  const PaintIfOpenFunction paintIfOpen = PaintIfOpenAt(level);
 
   // Row y's open bits, made from its pixels (all the words in the viewport
   // at once) the first time the fill reaches it, and kept as they were then
-  // for fillByRows.
+  // for the rows part.
   int rowsFrom = seedY, rowsTo = seedY;  // every row made lies in these
   const auto makeRow = [&](int y) __attribute__((noinline)) {
     ready[y] = kRowMade;
@@ -270,7 +125,7 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
     if (manyRuns()) {
       // An area of many short runs (a leak through a pattern): the rest is
       // found a whole row at a time.
-      fillByRows(ink, border, rowsFrom, rowsTo);
+      FillByRows(canvas, ink, border, rowsFrom, rowsTo, scratch, level);
       return;
     }
     const FillScratch::Span span = spans[--top];
@@ -311,4 +166,4 @@ void Screen::fillAreaFast(int seedX, int seedY, uint8_t border, FillInk& ink) {
   }
 }
 
-}  // namespace velmora
+}  // namespace velmora::raster

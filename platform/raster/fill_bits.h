@@ -1,12 +1,16 @@
 #pragma once
-// What the two parts of the fast fill share: the rows of bits in the
-// fill's scratch, how far each is made, and the making of a row's open
-// bits from its pixels.
+// What the two parts of the fast fill share (fill_spans.cpp, fill_rows.cpp):
+// the rows of bits in the fill's scratch, how far each is made, the making
+// of a row's open bits from its pixels, and the hand-over from the span
+// part to the rows part.
 #include <cstdint>
 
-#include "platform/fill_scratch.h"
+#include "platform/raster/canvas.h"
+#include "platform/raster/fill_ink.h"
+#include "platform/raster/fill_scratch.h"
+#include "platform/raster/simd_level.h"
 
-namespace velmora::fill_bits {
+namespace velmora::raster::fill_bits {
 
 constexpr int kWordsPerRow = FillScratch::kWordsPerRow;
 constexpr int kRowStride = FillScratch::kRowStride;
@@ -27,29 +31,29 @@ inline uint64_t* RowOf(uint64_t* bits, int y) {
 }
 
 // Sets bit k of word w where pixel 64 w + k of the row is not of the
-// border colour, for words first..last of the row; the fastest way the
-// processor has.
+// border colour, for words first..last of the row; in the form of the
+// level (one pixel, 16 or 32 pixels a compare).
 using OpenBitsFunction = void (*)(const uint8_t*, uint8_t, uint64_t*, int, int);
-OpenBitsFunction BestOpenBits();
+OpenBitsFunction OpenBitsAt(SimdLevel level);
 
 // Paints pixels left..right of a row with the ink (the bytes of an ink row
 // lying as the row does, or one colour where it is null) if none of them
 // is of the border colour; false, and nothing painted, if one is.
 using PaintIfOpenFunction = bool (*)(uint8_t* line, int left, int right, uint8_t border,
                                      const uint8_t* inkRow, uint8_t colour);
-PaintIfOpenFunction BestPaintIfOpen();
+PaintIfOpenFunction PaintIfOpenAt(SimdLevel level);
 
 // The words of a row that the viewport covers, first to last, and the
 // bits of the first and the last that lie in it.
 struct ViewWords {
-  ViewWords(int viewLeft, int viewRight, int width)
-      : first(viewLeft / 64),
-        last(viewRight / 64),
-        all(width / 64),
+  ViewWords(const Canvas& canvas, SimdLevel level)
+      : first(canvas.viewLeft / 64),
+        last(canvas.viewRight / 64),
+        all(canvas.width / 64),
         padded((all + 3) / 4 * 4),
-        firstMask(~uint64_t{0} << (viewLeft % 64)),
-        lastMask(BitRange(0, viewRight % 64)),
-        openBits(BestOpenBits()) {}
+        firstMask(~uint64_t{0} << (canvas.viewLeft % 64)),
+        lastMask(BitRange(0, canvas.viewRight % 64)),
+        openBits(OpenBitsAt(level)) {}
   // A row's open bits from its pixels: inside the viewport and not of the
   // border colour. The words of the row outside the viewport are closed,
   // and so are those past its width, up to a whole vector.
@@ -75,4 +79,15 @@ struct ViewWords {
   OpenBitsFunction openBits;
 };
 
-}  // namespace velmora::fill_bits
+// After this many runs the span part hands the rest of its area to the
+// rows part, which costs what the area's rows cost: less than a span a
+// run for all but the smallest areas and a screen of empty rows.
+constexpr int kRunsBeforeRows = 4;
+
+// The rows part: the rest of the area a row at a time, from the state the
+// span part leaves in the scratch. Rows rowsFrom..rowsTo hold every row the
+// span part made.
+void FillByRows(const Canvas& canvas, FillInk& ink, uint8_t border, int rowsFrom, int rowsTo,
+                FillScratch& scratch, SimdLevel level);
+
+}  // namespace velmora::raster::fill_bits

@@ -1,5 +1,5 @@
 // The fast fill's second part: the rest of an area found a row at a time,
-// once the span part has filled a few runs. Each look at a row takes, at
+// once the span part (fill_spans.cpp) has filled a few runs. Each look at a row takes, at
 // once, every run of it that touches a filled pixel above or below, so an
 // area costs what its rows cost however many runs it has (a leak through
 // a pattern has thousands).
@@ -13,15 +13,14 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/fill_bits.h"
-#include "platform/glyph_masks.h"
-#include "platform/screen.h"
+#include "platform/raster/fill_bits.h"
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
+#define VELMORA_RASTER_AVX2 1
 #endif
 
-namespace velmora {
+namespace velmora::raster {
 
 // The rows of bits both parts of the fast fill work on.
 using namespace fill_bits;
@@ -65,7 +64,7 @@ void SpreadDown(const uint64_t* open, const uint64_t* seeds, uint64_t* down) {
 // leaving the others as they are.
 void PaintBits(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const uint64_t* bits,
                int words) {
-  const uint64_t inkBytes = EightTimes(colour);
+  const uint64_t inkBytes = uint64_t{colour} * 0x0101010101010101u;  // in all eight bytes
   for (int w = 0; w < words; ++w) {
     const uint64_t set = bits[w];
     if (set == 0) continue;
@@ -160,8 +159,8 @@ class WaitingRows {
   }
 
  private:
-  std::array<bool, FillScratch::kHeight> waiting_{};
-  std::array<int16_t, FillScratch::kHeight> stack_;
+  std::array<bool, kScreenHeight> waiting_{};
+  std::array<int16_t, kScreenHeight> stack_;
   int count_ = 0;
 };
 
@@ -176,6 +175,7 @@ struct RowsWork {
   int rowsFrom, rowsTo;  // the rows the span part made
   uint8_t border;
   const ViewWords& words;
+  PaintIfOpenFunction paintIfOpen;
 };
 
 // The rows part for rows of W words. `Ink` gives the colour, and the
@@ -186,7 +186,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
   uint64_t* const filled = work.filled;
   uint16_t* const ready = work.ready;
   const int viewTop = work.viewTop, viewBottom = work.viewBottom;
-  const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
+  const PaintIfOpenFunction paintIfOpen = work.paintIfOpen;
   static constexpr std::array<uint64_t, W> kNone{};
 
   // The bits of the viewport.
@@ -194,7 +194,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
   work.words.markView(inView.data());
 
   WaitingRows waiting;
-  std::array<bool, FillScratch::kHeight> toPaint{};
+  std::array<bool, kScreenHeight> toPaint{};
   // Rows the span part made (all within rowsFrom..rowsTo) get their
   // filled bits: what was open when the row was made and is not now, or
   // all of it for a row filled all across. Rows beside them are the ones
@@ -297,7 +297,7 @@ void FillRows(const RowsWork& work, Ink& ink) {
   }
 }
 
-#if defined(__GNUC__) && defined(__x86_64__)
+#if defined(VELMORA_RASTER_AVX2)
 // The rows part again, for processors with AVX2: each row's W words as
 // vectors of four, in registers through a whole look. The steps are those
 // of FillRows, one for one, so the rows take the same pixels; only the
@@ -546,7 +546,7 @@ template <int W, typename Ink>
   uint64_t* const filled = work.filled;
   uint16_t* const ready = work.ready;
   const int viewTop = work.viewTop, viewBottom = work.viewBottom;
-  const PaintIfOpenFunction paintIfOpen = BestPaintIfOpen();
+  const PaintIfOpenFunction paintIfOpen = work.paintIfOpen;
   alignas(32) static constexpr std::array<uint64_t, kRowStride> kNone{};
 
   // The bits of the viewport.
@@ -556,7 +556,7 @@ template <int W, typename Ink>
   const Row none = LoadRow<W>(kNone.data());
 
   WaitingRows waiting;
-  std::array<bool, FillScratch::kHeight> toPaint{};
+  std::array<bool, kScreenHeight> toPaint{};
   for (int y = work.rowsFrom; y <= work.rowsTo; ++y) {
     if (ready[y] == 0) continue;
     uint64_t* done = RowOf(filled, y);
@@ -654,26 +654,27 @@ template <int W, typename Ink>
 // row waits: then every open pixel next to a filled one is filled,
 // which is the area the plain fill finds. The ink of a pixel depends only
 // on where it is, so the order of the rows does not change the pixels.
-void Screen::fillByRows(FillInk& ink, uint8_t border, int rowsFrom, int rowsTo) {
-  FillScratch& scratch = fillScratch_.get();
-  const ViewWords words(viewLeft_, viewRight_, width_);
+void fill_bits::FillByRows(const Canvas& canvas, FillInk& ink, uint8_t border, int rowsFrom,
+                           int rowsTo, FillScratch& scratch, SimdLevel level) {
+  const ViewWords words(canvas, level);
   const RowsWork work{scratch.open.data(),
                       scratch.filled.data(),
                       scratch.rowsReady.data(),
-                      pixels_.data(),
-                      static_cast<size_t>(width_),
-                      viewLeft_,
-                      viewRight_,
-                      viewTop_,
-                      viewBottom_,
+                      canvas.pixels,
+                      static_cast<size_t>(canvas.width),
+                      canvas.viewLeft,
+                      canvas.viewRight,
+                      canvas.viewTop,
+                      canvas.viewBottom,
                       rowsFrom,
                       rowsTo,
                       border,
-                      words};
+                      words,
+                      PaintIfOpenAt(level)};
   // The modes are 320 and 640 pixels wide.
   static_assert(kWordsPerRow == 10);
-#if defined(__GNUC__) && defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) {
+#if defined(VELMORA_RASTER_AVX2)
+  if (level >= SimdLevel::Avx2) {
     if (words.all == kWordsPerRow) {
       FillRowsWide<kWordsPerRow>(work, ink);
     } else {
@@ -689,4 +690,4 @@ void Screen::fillByRows(FillInk& ink, uint8_t border, int rowsFrom, int rowsTo) 
   }
 }
 
-}  // namespace velmora
+}  // namespace velmora::raster
