@@ -114,12 +114,42 @@ void DrawFrameTwoShow(const Target& t, const Rec& r) {
   t.Pause(2, 2);
 }
 
+// Whether every pixel of a logical unit lies off the screen, from the
+// pixels of the units either side of it: the map from units to pixels is
+// linear, so the unit lies between those two. A block taken from or put at
+// such a unit must fail and change nothing.
+bool UnitOffScreen(int64_t before, int64_t after, int64_t limit) {
+  return (before <= -2 && after <= -2) || (before >= limit + 1 && after >= limit + 1);
+}
+
+// The columns and rows of the block steps that must fail, for a drawing
+// whose steps nobody sees; nothing is known to fail otherwise.
+class OffScreen {
+ public:
+  explicit OffScreen(const Target& t)
+      : screen_(t.screen), unseen_(t.stepsUnseen), width_(t.screen.frame().width) {}
+  bool column(int x) const {
+    return unseen_ && UnitOffScreen(screen_.toPixelX(x - 1.0), screen_.toPixelX(x + 1.0), width_);
+  }
+  bool row(int y) const {
+    return unseen_ &&
+           UnitOffScreen(screen_.toPixelY(y - 1.0), screen_.toPixelY(y + 1.0), Screen::kHeight);
+  }
+
+ private:
+  const Screen& screen_;
+  bool unseen_;
+  int64_t width_;
+};
+
 // Mirrors: pairs of one-unit strips, counted inwards from the two corners,
 // change places. n is half the distance, halves to even.
 void DrawMirrorColumns(const Target& t, const Rec& r) {
   Screen& s = t.screen;
+  const OffScreen off(t);
   const int n = HalfRounded(std::abs(r.p3 - r.p1));
   for (int k = 1; k <= n; ++k) {
+    if (off.column(r.p3 + k) && off.column(r.p1 - k)) continue;
     s.GetBlock(r.p3 + k, r.p4, r.p3 + k, r.p2, t.mainBlock);
     s.GetBlock(r.p1 - k, r.p4, r.p1 - k, r.p2, t.secondBlock);
     s.PutBlock(r.p3 + k, r.p4, t.secondBlock, PutAction::Overwrite);
@@ -129,8 +159,10 @@ void DrawMirrorColumns(const Target& t, const Rec& r) {
 
 void DrawMirrorRows(const Target& t, const Rec& r) {
   Screen& s = t.screen;
+  const OffScreen off(t);
   const int n = HalfRounded(std::abs(r.p4 - r.p2));
   for (int k = 1; k <= n; ++k) {
+    if (off.row(r.p4 + k) && off.row(r.p2 - k)) continue;
     s.GetBlock(r.p3, r.p4 + k, r.p1, r.p4 + k, t.mainBlock);
     s.GetBlock(r.p3, r.p2 - k, r.p1, r.p2 - k, t.secondBlock);
     s.PutBlock(r.p3, r.p4 + k, t.secondBlock, PutAction::Overwrite);
@@ -142,8 +174,10 @@ void DrawMirrorRows(const Target& t, const Rec& r) {
 // same doubling left it; then the region is cleared.
 void DrawDoubleColumns(const Target& t, const Rec& r) {
   Screen& s = t.screen;
+  const OffScreen off(t);
   const int m = std::abs(r.p1 - r.p3);
   for (int k = 1; k <= m; ++k) {
+    if (off.column(r.p3 + k) && off.column(r.p3 + 2 * k) && off.column(r.p3 + 2 * k + 1)) continue;
     s.GetBlock(r.p3 + k, r.p4, r.p3 + k, r.p2, t.mainBlock);
     s.PutBlock(r.p3 + 2 * k, r.p2, t.mainBlock, PutAction::Xor);
     s.PutBlock(r.p3 + 2 * k + 1, r.p2, t.mainBlock, PutAction::Xor);
@@ -153,8 +187,10 @@ void DrawDoubleColumns(const Target& t, const Rec& r) {
 
 void DrawDoubleRows(const Target& t, const Rec& r) {
   Screen& s = t.screen;
+  const OffScreen off(t);
   const int m = std::abs(r.p2 - r.p4);
   for (int k = 1; k <= m; ++k) {
+    if (off.row(r.p4 + k) && off.row(r.p2 + 2 * k) && off.row(r.p2 + 2 * k + 1)) continue;
     s.GetBlock(r.p3, r.p4 + k, r.p1, r.p4 + k, t.mainBlock);
     s.PutBlock(r.p3, r.p2 + 2 * k, t.mainBlock, PutAction::Xor);
     s.PutBlock(r.p3, r.p2 + 2 * k + 1, t.mainBlock, PutAction::Xor);
@@ -189,28 +225,28 @@ using enum OpKind;
 
 // clang-format off
 constexpr auto kRows = std::to_array<KindRow>({
-  // kind                name                stored fields            text               draw                 general load   zoom
-  {K(Line),             "Line",             kFive, kTwoPointsColour, kNoText,           DrawLineRecord,      false, true,  true},
-  {K(Ellipse),          "Ellipse",          kSix,  kEllipse,         kNoText,           DrawEllipseRecord,   true,  true,  true},
-  {K(Circle),           "Circle",           kFive, kCircle,          kNoText,           DrawCircleRecord,    true,  true,  true},
-  {K(Box),              "Box",              kFive, kTwoPointsColour, kNoText,           DrawBoxRecord,       true,  true,  true},
-  {K(FilledBox),        "FilledBox",        kFive, kTwoPointsColour, kNoText,           DrawFilledBoxRecord, true,  true,  true},
-  {K(Letter),           "Letter",           kSix,  kSecondPoint,     TextRole::Printed, DrawLetterRecord,    true,  true,  false},
-  {K(Paint),            "Paint",            kFive, kPaint,           kNoText,           DrawPaintRecord,     true,  false, true},
-  {K(Tile),             "Tile",             kFive, kTile,            TextRole::Tile,    DrawTileRecord,      true,  false, true},
-  {K(BlockCapture),     "BlockCapture",     kFive, kTwoPoints,       kNoText,           DrawBlockCapture,    true,  true,  false},
-  {K(BlockLift),        "BlockLift",        kFive, kTwoPoints,       kNoText,           DrawBlockLift,       true,  true,  false},
-  {K(BlockStep),        "BlockStep",        kFive, kSecondPoint,     kNoText,           DrawBlockStep,       false, true,  false},
-  {K(BlockStamp),       "BlockStamp",       kFive, kSecondPoint,     kNoText,           DrawBlockStamp,      true,  true,  false},
-  {K(Rose),             "Rose",             kSix,  kRose,            kNoText,           DrawRoseRecord,      true,  false, true},
-  {K(FrameOneCapture),  "FrameOneCapture",  kSix,  kTwoPoints,       kNoText,           DrawBlockLift,       true,  false, false},
-  {K(FrameTwoCapture),  "FrameTwoCapture",  kSix,  kTwoPoints,       kNoText,           DrawFrameTwoCapture, true,  false, false},
-  {K(FrameOneShow),     "FrameOneShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameOneShow,    true,  false, false},
-  {K(FrameTwoShow),     "FrameTwoShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameTwoShow,    true,  false, false},
-  {K(MirrorHorizontal), "MirrorHorizontal", kSix,  kTwoPoints,       kNoText,           DrawMirrorColumns,   true,  false, false},
-  {K(MirrorVertical),   "MirrorVertical",   kSix,  kTwoPoints,       kNoText,           DrawMirrorRows,      true,  false, false},
-  {K(DoubleHorizontal), "DoubleHorizontal", kSix,  kTwoPoints,       kNoText,           DrawDoubleColumns,   true,  false, false},
-  {K(DoubleVertical),   "DoubleVertical",   kSix,  kTwoPoints,       kNoText,           DrawDoubleRows,      true,  false, false},
+  // kind                name                stored fields            text               draw                 general load   zoom   takes
+  {K(Line),             "Line",             kFive, kTwoPointsColour, kNoText,           DrawLineRecord,      false, true,  true,  false},
+  {K(Ellipse),          "Ellipse",          kSix,  kEllipse,         kNoText,           DrawEllipseRecord,   true,  true,  true,  false},
+  {K(Circle),           "Circle",           kFive, kCircle,          kNoText,           DrawCircleRecord,    true,  true,  true,  false},
+  {K(Box),              "Box",              kFive, kTwoPointsColour, kNoText,           DrawBoxRecord,       true,  true,  true,  false},
+  {K(FilledBox),        "FilledBox",        kFive, kTwoPointsColour, kNoText,           DrawFilledBoxRecord, true,  true,  true,  false},
+  {K(Letter),           "Letter",           kSix,  kSecondPoint,     TextRole::Printed, DrawLetterRecord,    true,  true,  false, false},
+  {K(Paint),            "Paint",            kFive, kPaint,           kNoText,           DrawPaintRecord,     true,  false, true,  false},
+  {K(Tile),             "Tile",             kFive, kTile,            TextRole::Tile,    DrawTileRecord,      true,  false, true,  false},
+  {K(BlockCapture),     "BlockCapture",     kFive, kTwoPoints,       kNoText,           DrawBlockCapture,    true,  true,  false, true},
+  {K(BlockLift),        "BlockLift",        kFive, kTwoPoints,       kNoText,           DrawBlockLift,       true,  true,  false, true},
+  {K(BlockStep),        "BlockStep",        kFive, kSecondPoint,     kNoText,           DrawBlockStep,       false, true,  false, false},
+  {K(BlockStamp),       "BlockStamp",       kFive, kSecondPoint,     kNoText,           DrawBlockStamp,      true,  true,  false, false},
+  {K(Rose),             "Rose",             kSix,  kRose,            kNoText,           DrawRoseRecord,      true,  false, true,  false},
+  {K(FrameOneCapture),  "FrameOneCapture",  kSix,  kTwoPoints,       kNoText,           DrawBlockLift,       true,  false, false, true},
+  {K(FrameTwoCapture),  "FrameTwoCapture",  kSix,  kTwoPoints,       kNoText,           DrawFrameTwoCapture, true,  false, false, true},
+  {K(FrameOneShow),     "FrameOneShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameOneShow,    true,  false, false, false},
+  {K(FrameTwoShow),     "FrameTwoShow",     kSix,  kSecondPoint,     kNoText,           DrawFrameTwoShow,    true,  false, false, false},
+  {K(MirrorHorizontal), "MirrorHorizontal", kSix,  kTwoPoints,       kNoText,           DrawMirrorColumns,   true,  false, false, true},
+  {K(MirrorVertical),   "MirrorVertical",   kSix,  kTwoPoints,       kNoText,           DrawMirrorRows,      true,  false, false, true},
+  {K(DoubleHorizontal), "DoubleHorizontal", kSix,  kTwoPoints,       kNoText,           DrawDoubleColumns,   true,  false, false, true},
+  {K(DoubleVertical),   "DoubleVertical",   kSix,  kTwoPoints,       kNoText,           DrawDoubleRows,      true,  false, false, true},
 });
 // clang-format on
 
@@ -225,7 +261,8 @@ constexpr KindRow kNoKind = {.kind = K(None),
                              .draw = DrawNothing,
                              .generalPause = true,
                              .drawnWhileLoading = false,
-                             .drawnByZoom = false};
+                             .drawnByZoom = false,
+                             .takesBlock = false};
 
 constexpr int16_t kLastKind =
     std::max_element(kRows.begin(), kRows.end(), [](const KindRow& a, const KindRow& b) {

@@ -31,14 +31,17 @@ class Pacing {
 };
 
 // What a record is drawn on: the screen, the two block buffers the block
-// kinds take into and put from, the text cell width of the display, and the
-// pacing (null: none).
+// kinds take into and put from, the text cell width of the display, the
+// pacing (null: none), and whether anything can see the steps a drawing
+// takes (a function key's handler): where nothing can, a drawing may leave
+// out the services that must fail and change nothing.
 struct DrawTarget {
   Screen& screen;
   Block& mainBlock;
   Block& secondBlock;
   int textCellWidth;
   Pacing* pacing = nullptr;
+  bool stepsUnseen = false;
 
   void Pause(int x, int y) const {
     if (pacing != nullptr) pacing->Pause(x, y);
@@ -87,6 +90,9 @@ struct KindRow {
                       // takes it between its two puts
   bool drawnWhileLoading;
   bool drawnByZoom;
+  // The drawing takes a block of the screen into a buffer: the only way
+  // pixels drawn while loading outlast the clear that ends the load.
+  bool takesBlock;
 };
 
 // The row of a kind, found through an index by kind; kind 0 (a cleared

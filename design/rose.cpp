@@ -90,13 +90,17 @@ class Turning {
 
 // v rounded to the nearest integer, halves to even, and whether v lies far
 // enough from every half for that to be certain despite an error of up to
-// kTolerance / 2 in v (|v| below 2^50).
+// tolerance / 2 in v (|v| below 2^50).
 constexpr double kTolerance = 1e-6;
-bool CertainRound(double v, int64_t& rounded) {
+// Beyond the fast limits (any 16-bit radius and petal count) the angle N i
+// / R reaches 2.1e5 radians, which a double holds to 2.3e-11: times R, the
+// amplitude is off by up to 7.5e-7, and the tolerance is wider.
+constexpr double kWideTolerance = 1e-5;
+bool CertainRound(double v, double tolerance, int64_t& rounded) {
   constexpr double kShift = 6755399441055744.0;  // 2^52 + 2^51
   const double nearest = (v + kShift) - kShift;  // to nearest, halves to even
   rounded = static_cast<int64_t>(nearest);
-  return std::fabs(v - nearest) < 0.5 - kTolerance;
+  return std::fabs(v - nearest) < 0.5 - tolerance;
 }
 
 }  // namespace
@@ -120,11 +124,13 @@ void ForEachRosePoint(int cx, int cy, int radius, int petals, Point&& point) {
   const int64_t last = LastPoint(r);
   // The fast walk: cosines and sines from turning pairs in doubles, each
   // rounding checked to lie clear of a half by far more than the walk's
-  // error (below 1e-9 for these radii and petal counts); a point where one
-  // does not is worked the plain way. So every point is the plain point.
-  const bool fast = radius >= 1 && radius <= kRoseFastRadius && petals >= -kRoseFastPetals &&
-                    petals <= kRoseFastPetals;
-  if (!fast) {
+  // error (below 1e-9 for radii and petal counts within the fast limits,
+  // below 1e-6 for any others); a point where one does not is worked the
+  // plain way. So every point is the plain point.
+  const bool narrow =
+      radius <= kRoseFastRadius && petals >= -kRoseFastPetals && petals <= kRoseFastPetals;
+  const double tolerance = narrow ? kTolerance : kWideTolerance;
+  if (radius < 1) {
     for (int64_t i = 0; i <= last; ++i) {
       int64_t x, y;
       PlainPoint(cx, cy, r, petals, i, x, y);
@@ -140,9 +146,10 @@ void ForEachRosePoint(int cx, int cy, int radius, int petals, Point&& point) {
     theta.at(i, cosTheta, sinTheta);
     angle.at(i, cosAngle, sinAngle);
     int64_t amplitude, x, y;
-    if (CertainRound(rd * cosAngle, amplitude)) {
+    if (CertainRound(rd * cosAngle, tolerance, amplitude)) {
       const double a = static_cast<double>(amplitude);
-      if (CertainRound(cx + a * cosTheta, x) && CertainRound(cy + a * sinTheta * kSquashWide, y)) {
+      if (CertainRound(cx + a * cosTheta, tolerance, x) &&
+          CertainRound(cy + a * sinTheta * kSquashWide, tolerance, y)) {
         point(x, y);
         continue;
       }

@@ -20,7 +20,8 @@ void RosePoints(int cx, int cy, int radius, int petals,
 void PlainRosePoints(int cx, int cy, int radius, int petals,
                      const std::function<void(int64_t x, int64_t y)>& point);
 
-// Roses up to this radius and petal count are walked the fast way.
+// Roses up to this radius and petal count are walked the fast way with the
+// narrowest check of each rounding; the others with a wider one.
 inline constexpr int kRoseFastRadius = 1000;
 inline constexpr int kRoseFastPetals = 64;
 

@@ -84,8 +84,25 @@ void SaveMovie(Program& p) {
 }
 
 void AppendLoadedRecords(Program& p, const std::vector<OpRecord>& records) {
+  // The load ends by clearing the screen, so the walk's pixels outlast it
+  // only in the block buffers: what is drawn after the last record that
+  // takes a block is seen by nobody, unless a function key's handler runs
+  // during the walk or at the clear. A handler can run only where a step
+  // has something to do; while none has, nothing the walk does gives the
+  // host time, so none will until the walk has ended, and the records past
+  // the last block taken are only appended.
+  const auto takesBlock = [](const OpRecord& record) {
+    const KindRow& row = RowFor(record.kind);
+    return row.drawnWhileLoading && row.takesBlock;
+  };
+  const auto lastSeen = std::find_if(records.rbegin(), records.rend(), takesBlock).base();
   const DrawTarget target = p.drawTarget();
-  for (const OpRecord& record : records) {
+  for (auto it = records.begin(); it != records.end(); ++it) {
+    if (it >= lastSeen && !p.keyboard.stepWanted()) {
+      while (it != records.end() && p.log.AppendAll(*it)) ++it;
+      return;
+    }
+    const OpRecord& record = *it;
     p.screen.MoveTextCursor(1, layout::kLoadCountColumn);
     p.screen.PrintNumber(p.log.recordCount(), true);
     const OneStep step(p);

@@ -32,12 +32,23 @@ void ReplayRecord(Program& p, int slot) {
 }
 
 void ReplayRecord(Program& p, int slot, OpRecord& record) {
+  ReplayRecord(p, slot, record, nullptr);
+}
+
+void ReplayRecord(Program& p, int slot, OpRecord& record, StandInDrawing* standIn) {
   p.screen.MoveTextCursor(1, layout::kRemainingCountColumn);
   p.screen.PrintNumber(p.log.recordCount() - slot, true);
   p.log.ReadRecord(slot, record);
   p.copyWorkingVariables(record);
   ReplayPacing pacing(p);
-  ReplayDraw(p.drawTarget(&pacing), record);
+  const DrawTarget target = p.drawTarget(&pacing);
+  if (standIn == nullptr) {
+    ReplayDraw(target, record);
+    return;
+  }
+  const KindRow& row = RowFor(record.kind);
+  if (row.generalPause) target.Pause(kGeneralPauseX, kGeneralPauseY);
+  if (!standIn->Draw(target, record)) row.draw(target, record);
 }
 
 void RedrawRecords(Program& p) {

@@ -2,6 +2,7 @@
 // Replay: the picture rebuilt from the operation log, record 1 first, with
 // a pause of ReplaySpeed + 1 pixel resets before most records. Redraw is
 // the one way the picture is rebuilt at normal scale.
+#include "design/kinds.h"
 #include "design/operation_log.h"
 
 namespace velmora {
@@ -26,5 +27,19 @@ void ReplayRecord(Program& p, int slot);
 // The same, reading the slot into `record`; a replay passes one record for
 // all its slots, so that no record's text is copied into a new string.
 void ReplayRecord(Program& p, int slot, OpRecord& record);
+
+// A drawing that can stand in for a record's row once its general pause is
+// taken, giving the same pixels by other means (velmora-render's, where no
+// key can see the steps in between).
+class StandInDrawing {
+ public:
+  // True when it has drawn the record; false leaves it to the row.
+  virtual bool Draw(const DrawTarget& target, const OpRecord& record) = 0;
+
+ protected:
+  ~StandInDrawing() = default;
+};
+// ReplayRecord with a stand-in (null: none).
+void ReplayRecord(Program& p, int slot, OpRecord& record, StandInDrawing* standIn);
 
 }  // namespace velmora

@@ -1,7 +1,9 @@
 #pragma once
-// A bar on a terminal that shows how far a render has come: drawn only once
-// the render has taken longer than a moment, redrawn at most every 50 ms
-// (and at the last record), wiped when the render is over.
+// How far a render has come, on standard error: on a terminal a bar, drawn
+// only once the render has taken longer than a moment, redrawn at most
+// every 50 ms (and at the last record), wiped when the render is over;
+// elsewhere (a log, a pipe) a line at most every second and at the last
+// record, once the render has taken longer than the moment.
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -18,10 +20,21 @@ class ProgressBar final : public RenderWatcher {
   static constexpr std::chrono::milliseconds kRedrawEvery{50};
   static constexpr int kWidth = 30;  // characters of the bar itself
 
+  static constexpr std::chrono::milliseconds kLineEvery{1000};
+
+  // How it is shown: after how long, and as a bar or as lines.
+  struct Style {
+    std::chrono::milliseconds shownAfter = kShownAfter;
+    bool lines = false;
+  };
+
   // A bar named `what` (its first ten characters) for `total` records on
   // `terminal`; none is drawn without one (standard error is not a
   // terminal). `now` is the clock it goes by.
   ProgressBar(std::string what, int total, std::ostream* terminal,
+              std::function<Clock::time_point()> now = Clock::now);
+  // The same in a style of its own: lines go to `out`.
+  ProgressBar(std::string what, int total, std::ostream* out, Style style,
               std::function<Clock::time_point()> now = Clock::now);
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
@@ -33,6 +46,7 @@ class ProgressBar final : public RenderWatcher {
   std::string what_;
   int total_;
   std::ostream* terminal_;
+  Style style_;
   std::function<Clock::time_point()> now_;
   bool drawn_ = false;
   Clock::time_point start_;

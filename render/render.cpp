@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/screen.h"
 #include "platform/timing.h"
+#include "render/repeat_drawing.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
@@ -49,10 +50,11 @@ namespace {
 
 // A machine with a mouse that never moves, no keys and no time of its own:
 // waits and tones only move a clock, which the watcher is told about once
-// the redraw has begun.
+// the redraw has begun. Having no keys, it has none that come between its
+// waits: the keyboard asks it only after one, not at every step.
 class RenderHost final : public Host {
  public:
-  explicit RenderHost(RenderWatcher* watcher) : watcher_(watcher) {}
+  explicit RenderHost(RenderWatcher* watcher) : watcher_(watcher) { keysComeWithTime_ = true; }
 
   void present(const Frame& frame) override { frame_ = frame; }
   MouseState mouse() override { return {}; }
@@ -119,8 +121,11 @@ RenderResult RenderMovie(EntryTable entries, const std::vector<OpRecord>& record
   p.SetNormalView();
   const int total = p.log.recordCount();
   OpRecord record;
+  // No key can see the steps of a drawing here: a rose met again is drawn
+  // from the pixels it wrote.
+  render::RepeatDrawing repeats;
   for (int i = 1; i <= total; ++i) {
-    ReplayRecord(p, i, record);
+    ReplayRecord(p, i, record, &repeats);
     if (settings.watcher != nullptr) settings.watcher->Replayed(p.screen.frame(), i, record);
   }
   return RenderResult{ScreenPicture::Of(p.screen.frame()), host.clock()};

@@ -1,6 +1,7 @@
 #include "render/render_command.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "render/hash_check.h"
@@ -24,6 +25,10 @@ namespace velmora::render {
 
 namespace {
 
+// A render shows how far it has come once it has taken this long: a bar on
+// a terminal, lines elsewhere with --progress.
+constexpr std::chrono::milliseconds kProgressAfter{1000};
+
 // One run's renders, each with what watches it.
 class Run {
  public:
@@ -35,13 +40,14 @@ class Run {
         in_(in),
         outputs_(outputs),
         plan_(PlanRenders(options)),
-        terminal_(streams.errIsTerminal ? &streams.err : nullptr) {}
+        progress_(streams.errIsTerminal || options.progress ? &streams.err : nullptr),
+        style_{kProgressAfter, !streams.errIsTerminal} {}
 
   // The render at speed 1: the picture, the hashes, the GIF along.
   int first(const std::vector<RecordHash>& expected) {
     HashWatcher hashes;
     ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight);
-    ProgressBar progress("render", in_.recordsLoaded(), terminal_);
+    ProgressBar progress("render", in_.recordsLoaded(), progress_, style_);
     WatcherList watchers;
     watchers.add(&progress);
     if (plan_.hashes) watchers.add(&hashes);
@@ -61,7 +67,7 @@ class Run {
   // The GIF's own render at its speed.
   void gif() {
     ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight);
-    ProgressBar progress("gif", in_.recordsLoaded(), terminal_);
+    ProgressBar progress("gif", in_.recordsLoaded(), progress_, style_);
     WatcherList watchers;
     watchers.add(&progress);
     watchers.add(&animation);
@@ -69,8 +75,8 @@ class Run {
   }
 
   void sheet() {
-    StageRgbPicture(outputs_, *options_.sheet, RenderSheet(entries_, in_.read.records, terminal_),
-                    in_.movie);
+    StageRgbPicture(outputs_, *options_.sheet,
+                    RenderSheet(entries_, in_.read.records, progress_, style_), in_.movie);
   }
 
   void bench() {
@@ -105,7 +111,8 @@ class Run {
   const RenderInput& in_;
   OutputSet& outputs_;
   RenderPlan plan_;
-  std::ostream* terminal_;
+  std::ostream* progress_;  // standard error on a terminal or with --progress, else null
+  ProgressBar::Style style_;
 };
 
 }  // namespace

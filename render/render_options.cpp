@@ -98,6 +98,9 @@ constexpr auto kOptionRows = std::to_array<OptionRow>({
     {"", "--bench", "N", &SetBench,
      "render N times and print the median and the minimum time\n"
      "of one render and the records rendered per second"},
+    {"", "--progress", "", &SetFlag<&Options::progress>,
+     "show how far each render has come on standard error even\n"
+     "when it is not a terminal, as lines"},
     {"-h", "--help", "", &SetFlag<&Options::help>, "print this text"},
     {"", "--version", "", &SetFlag<&Options::version>, "print the version"},
 });

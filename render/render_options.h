@@ -25,6 +25,7 @@ struct Options {
   std::optional<std::string> sheet;
   std::optional<std::string> extract;
   std::optional<int> bench;
+  bool progress = false;
   bool help = false;
   bool version = false;
 

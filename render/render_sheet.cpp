@@ -8,11 +8,11 @@
 namespace velmora::render {
 
 RgbPicture RenderSheet(EntryTable entries, const std::vector<OpRecord>& records,
-                       std::ostream* terminal) {
+                       std::ostream* terminal, ProgressBar::Style style) {
   const int loaded = static_cast<int>(std::min<size_t>(records.size(), OperationLog::kCapacity));
   std::vector<ScreenPicture> pictures;
   for (int display = 1; display <= static_cast<int>(kSheetLabels.size()); ++display) {
-    ProgressBar progress("sheet " + std::to_string(display), loaded, terminal);
+    ProgressBar progress("sheet " + std::to_string(display), loaded, terminal, style);
     RenderSettings settings;
     settings.display = display;
     settings.watcher = &progress;

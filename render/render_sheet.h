@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_support/contact_sheet.h"
+#include "render/progress_bar.h"
 #include "render/render.h"
 
 namespace velmora::render {
@@ -15,8 +16,8 @@ inline constexpr std::array<std::string_view, 3> kSheetLabels = {
     "1  CGA 4 colours", "2  Black & white", "3  EGA or VGA 16 colours"};
 
 // The sheet of `records`, with a progress bar for each display's render on
-// `terminal` (none when null).
+// `terminal` (none when null), in the bar's style.
 RgbPicture RenderSheet(EntryTable entries, const std::vector<OpRecord>& records,
-                       std::ostream* terminal);
+                       std::ostream* terminal, ProgressBar::Style style = {});
 
 }  // namespace velmora::render

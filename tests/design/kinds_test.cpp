@@ -235,6 +235,75 @@ int16_t Changed(FieldRole role, int16_t value) {
   return value;
 }
 
+// The rows that say they take a block are the ones whose drawing changes
+// a block buffer: the load draws nothing after the last of them.
+TEST(KindRows, TakesBlockSaysWhichDrawingsFillABuffer) {
+  const auto buffers = [](const OpRecord& record) {
+    auto screen = support::ProgramScreen(1);
+    DrawScene(*screen);
+    auto mainBlock = std::make_unique<Block>(Block::kMaxWords);
+    auto secondBlock = std::make_unique<Block>(Block::kMaxWords);
+    screen->GetBlock(20, 20, 60, 50, *mainBlock);
+    screen->GetBlock(200, 100, 240, 130, *secondBlock);
+    if (record.kind != 0) DrawRecord(DrawTarget{*screen, *mainBlock, *secondBlock, 8}, record);
+    std::vector<int> pixels;
+    for (Block* block : {mainBlock.get(), secondBlock.get()}) {
+      auto blank = support::ProgramScreen(1);
+      blank->PutBlock(0, 0, *block, PutAction::Overwrite);
+      const std::vector<int> shown = support::Pixels(*blank);
+      pixels.insert(pixels.end(), shown.begin(), shown.end());
+    }
+    return pixels;
+  };
+  const std::vector<int> untouched = buffers(OpRecord{});
+  for (const KindRow& row : KindRows()) {
+    EXPECT_EQ(buffers(Typical(row)) != untouched, row.takesBlock) << row.name;
+  }
+}
+
+// Told that nobody sees its steps, a mirror or a doubling leaves out the
+// strips off the screen and leaves the same screen and buffers, in the
+// normal view and in views whose units are many pixels or a fraction of
+// one, with corners on the screen, partly off and at the fields' ends.
+TEST(KindRows, UnseenStepsLeaveTheSamePixels) {
+  struct View {
+    double left, top, right, bottom;
+  };
+  const View views[] = {{0, 0, 319, 199}, {100, 60, 139, 84}, {-2000, -1500, 2000, 1500}};
+  const int corners[][4] = {{100, 60, 160, 120},      {-40, 20, 30, 250},
+                            {300, 190, 340, 230},     {-32768, -32768, 32767, 32767},
+                            {10, -32768, 300, 32767}, {32767, 10, -32768, 150},
+                            {130, 70, 110, 80}};
+  for (const View& v : views) {
+    for (const auto& c : corners) {
+      for (const int16_t kind : {19, 20, 21, 22}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind << " corners " << c[0] << "," << c[1]
+                                        << " " << c[2] << "," << c[3] << " view " << v.left);
+        const OpRecord r =
+            records::Make(static_cast<OpKind>(kind), c[0], c[1], c[2], c[3], 0, 0, "A");
+        std::vector<int> seen[2];
+        for (const bool unseen : {false, true}) {
+          auto screen = support::ProgramScreen(1);
+          DrawScene(*screen);
+          auto mainBlock = std::make_unique<Block>(Block::kMaxWords);
+          auto secondBlock = std::make_unique<Block>(Block::kMaxWords);
+          screen->GetBlock(20, 20, 24, 26, *mainBlock);
+          screen->SetLogicalWindow(v.left, v.top, v.right, v.bottom);
+          DrawRecord(DrawTarget{*screen, *mainBlock, *secondBlock, 8, nullptr, unseen}, r);
+          seen[unseen] = support::Pixels(*screen);
+          for (Block* block : {mainBlock.get(), secondBlock.get()}) {
+            auto blank = support::ProgramScreen(1);
+            blank->PutBlock(0, 0, *block, PutAction::Overwrite);
+            const std::vector<int> shown = support::Pixels(*blank);
+            seen[unseen].insert(seen[unseen].end(), shown.begin(), shown.end());
+          }
+        }
+        EXPECT_TRUE(seen[0] == seen[1]);
+      }
+    }
+  }
+}
+
 // A field (or the text) the row calls unread can take any value and the
 // drawing is the same; one it gives a role changes the drawing when it
 // changes. So the linter, which checks only the fields with a role, checks

@@ -82,6 +82,21 @@ TEST(RosePoints, FastWalkGivesThePlainPoints) {
   EXPECT_EQ(Rose(0, 0, 32767, 32767), PlainRose(0, 0, 32767, 32767));
 }
 
+// Far beyond the fast limits, to the 16-bit ends of the radius, the petal
+// count and the centre, the walk still gives the plain points.
+TEST(RosePoints, FastWalkGivesThePlainPointsAtTheFieldsEnds) {
+  struct Case {
+    int cx, cy, r, n;
+  };
+  const Case cases[] = {
+      {160, 100, 32767, 32767}, {160, 100, 32767, -32768}, {-32768, 32767, 20000, 7},
+      {5, 5, 1, 32767},         {0, 0, 3001, 30000},       {32767, -32768, 12345, -999},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Rose(c.cx, c.cy, c.r, c.n), PlainRose(c.cx, c.cy, c.r, c.n))
+        << "R " << c.r << ", N " << c.n;
+}
+
 TEST(RoseRenderer, RadiusZeroIsTheStartPointInTheColour) {
   auto screen = support::ProgramScreen(7);
   RoseRenderer(*screen, 50, 60, 0, 9, 3);

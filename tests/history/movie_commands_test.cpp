@@ -20,6 +20,7 @@
 #include "shell/top_row_message.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/run_entry.h"
+#include "tests/support/screens.h"
 #include "tests/support/step_watch.h"
 #include "tests/support/temp_dir.h"
 
@@ -249,6 +250,81 @@ TEST_F(MovieCommands, LoadShowsTheCountDrawsByTheTableAndRedrawsAtSpeedOne) {
   EXPECT_EQ(p.log.record(13), (OpRecord{5, 0, 0, 60, 60, 3, 0, ""}));
   EXPECT_EQ(p.screen.pixel(90, 20), 3);  // the paint, by the redraw
   ExpectRedrawn(p, next);
+}
+
+// A function key's handler that runs during the load's walk sees the
+// screen as it stands when every record before has been drawn, however
+// much of the walk nobody else can see; and the walk leaves the log and
+// the block buffers as drawing every record does. The key is pressed at
+// the start of a record; the handler re-arms it and takes time. A host
+// whose keys come at any moment gives each press at once; one whose keys
+// come with time gives none while the walk runs but the one waiting when
+// it starts.
+TEST(LoadWalk, ShowsAKeyHandlerEveryRecordBeforeIt) {
+  const std::vector<OpRecord> withBlock = {
+      {5, 0, 0, 60, 40, 3, 0, ""},     // filled box
+      {9, 150, 0, 230, 30, 0, 0, ""},  // block over the count, taken
+      {1, 0, 0, 319, 199, 2, 0, ""},   // drawn after the last block taken
+      {4, 10, 10, 300, 190, 1, 0, ""},   {12, 0, 0, 100, 100, 0, 0, ""},  // the block put down
+      {6, 0, 0, 100, 96, 0, 0, "HELLO"},                                  // letters
+      {3, 160, 100, 40, 1, 5, 0, ""},
+  };
+  const std::vector<OpRecord> noBlock(withBlock.begin() + 2, withBlock.end());
+  struct TimedHost : support::FakeHost {
+    explicit TimedHost(bool withTime) { keysComeWithTime_ = withTime; }
+  };
+  const auto blockPixels = [](Program& p) {
+    p.screen.ClearScreen();
+    p.screen.PutBlock(0, 0, p.MainBlock, PutAction::Overwrite);
+    return support::Pixels(p.screen);
+  };
+  for (const std::vector<OpRecord>* records : {&withBlock, &noBlock}) {
+    // Every record drawn, and the screen before each.
+    support::FakeHost referenceHost;
+    Program reference(referenceHost, EntryRows());
+    SetUpDisplay(reference, 1);
+    std::vector<std::vector<int>> before;
+    for (const OpRecord& r : *records) {
+      before.push_back(support::Pixels(reference.screen));
+      reference.screen.MoveTextCursor(1, layout::kLoadCountColumn);
+      reference.screen.PrintNumber(reference.log.recordCount(), true);
+      reference.log.AppendAll(r);
+      if (RowFor(r.kind).drawnWhileLoading) DrawRecord(reference.drawTarget(), r);
+    }
+    const std::vector<int> referenceBlock = blockPixels(reference);
+    for (const bool withTime : {false, true}) {
+      for (int presses = 0; presses <= 4; ++presses) {
+        SCOPED_TRACE(testing::Message() << records->size() << " records, keys with time "
+                                        << withTime << ", presses " << presses);
+        TimedHost host(withTime);
+        Program p(host, EntryRows());
+        SetUpDisplay(p, 1);
+        std::vector<std::vector<int>> seen;
+        p.keyboard.TrapFunctionKey(1, [&] {
+          seen.push_back(support::Pixels(p.screen));
+          p.keyboard.EnableFunctionKey(1);
+          p.Wait(std::chrono::microseconds{1});
+        });
+        p.keyboard.EnableFunctionKey(1);
+        int pressed = 0;
+        host.onEmpty = [&] {
+          if (pressed < presses && pressed == static_cast<int>(seen.size()) &&
+              p.log.recordCount() == pressed) {
+            ++pressed;
+            host.function(1);
+          }
+        };
+        p.keyboard.hostHadTime();
+        AppendLoadedRecords(p, *records);
+        ASSERT_EQ(static_cast<int>(seen.size()), withTime ? std::min(presses, 1) : presses);
+        for (size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == before[i]) << i;
+        ASSERT_EQ(p.log.recordCount(), static_cast<int>(records->size()));
+        for (int i = 1; i <= p.log.recordCount(); ++i)
+          EXPECT_EQ(p.log.record(i), (*records)[i - 1]);
+        EXPECT_TRUE(blockPixels(p) == referenceBlock);
+      }
+    }
+  }
 }
 
 TEST_F(MovieCommands, LoadKeepsTheLogWhenTheFileCannotBeRead) {

@@ -73,6 +73,41 @@ TEST(ProgressBar, ShowsLateRendersAtMostEvery50MsAndWipesItself) {
   }
 }
 
+// Off a terminal (--progress), lines: once the moment has passed, at most
+// one a second and one at the last record, and nothing to wipe.
+TEST(ProgressBar, WritesLinesOffATerminalAtMostEverySecond) {
+  struct Case {
+    const char* name;
+    int total;
+    std::vector<std::pair<int, int>> steps;  // ms from the start, record
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a quick render shows nothing", 10, {{0, 1}, {999, 10}}, ""},
+      {"after a second",
+       2000,
+       {{500, 1}, {1000, 7}, {1500, 9}, {1999, 10}, {2000, 11}},
+       "render: 7 of 2000 records (0%)\nrender: 11 of 2000 records (0%)\n"},
+      {"the last record always",
+       4,
+       {{1200, 3}, {1201, 4}},
+       "render: 3 of 4 records (75%)\nrender: 4 of 4 records (100%)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock clock;
+    std::ostringstream out;
+    {
+      ProgressBar bar("render", c.total, &out, {milliseconds(1000), true}, clock.source());
+      for (const auto& [atMs, index] : c.steps) {
+        clock.now = Clock::time_point{} + milliseconds(atMs);
+        bar.Replayed(Frame{}, index, OpRecord{});
+      }
+    }
+    EXPECT_EQ(out.str(), c.shown);
+  }
+}
+
 TEST(ProgressBar, NamesItselfInTenCharactersAndNeedsATerminal) {
   FakeClock clock;
   std::ostringstream terminal;

@@ -562,8 +562,8 @@ TEST(RenderCli, EveryOptionIsInTheHelpAndTheManPage) {
   std::string man = ReadAll(std::string(VELMORA_TEST_DATA) + "/../data/velmora-render.1");
   std::erase(man, '\\');
   for (const char* option : {"-o", "-d", "--aspect", "--gif", "--speed", "--hashes", "--check",
-                             "--lint", "--strict", "--sheet", "--extract", "--bench", "--help",
-                             "FNV-1a", "0xcbf29ce484222325", "0x100000001b3"}) {
+                             "--lint", "--strict", "--sheet", "--extract", "--bench", "--progress",
+                             "--help", "FNV-1a", "0xcbf29ce484222325", "0x100000001b3"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(man.find(option), std::string::npos) << option;
   }

@@ -58,6 +58,7 @@ TEST(RenderOptions, EachSpellingSetsWhatItsRowSays) {
          o.extract = "e.ANH";
        })},
       {{"M.ANH", "--bench", "1000000"}, With([](Options& o) { o.bench = 1000000; })},
+      {{"M.ANH", "--progress"}, With([](Options& o) { o.progress = true; })},
       {{"--", "-M.ANH"}, With([](Options& o) { o.input = "-M.ANH"; })},
       {{"-"}, With([](Options& o) { o.input = "-"; })},
       {{"-h"}, With([](Options& o) {
