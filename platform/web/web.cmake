@@ -18,7 +18,7 @@ velmora_layer(velmora_blocks blocks DEPS velmora_shell)
 velmora_layer(velmora_utilities utilities DEPS velmora_shell)
 velmora_layer(velmora_history history DEPS velmora_shell)
 # The render walk only, for the page's benchmark (no GIFs, no linter).
-velmora_layer(velmora_render render DEPS velmora_history SOURCES render.cpp)
+velmora_layer(velmora_render render DEPS velmora_history SOURCES render.cpp repeat_drawing.cpp)
 velmora_layer(velmora_app app DEPS velmora_tools velmora_blocks velmora_utilities velmora_history
   SOURCES entries.cpp)
 velmora_layer(velmora_web_host platform/web DEPS velmora_platform)
