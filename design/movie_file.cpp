@@ -349,18 +349,6 @@ class MovieReader {
   size_t eofColumn_ = 0;
 };
 
-class FileSource : public ByteSource {
- public:
-  FileSource(Files& files, InputFile& file) : files_(files), file_(file) {}
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    return files_.Read(file_, buffer, size);
-  }
-
- private:
-  Files& files_;
-  InputFile& file_;
-};
-
 void AppendMovieLine(std::string& line, const OpRecord& r) {
   for (int16_t v : {r.p1, r.p2, r.p3, r.p4, r.p5, r.p6}) {
     AppendNumber(line, v);
@@ -374,6 +362,10 @@ void AppendMovieLine(std::string& line, const OpRecord& r) {
 }
 
 }  // namespace
+
+std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
+  return files_.Read(file_, buffer, size);
+}
 
 std::string FormatMovieLine(const OpRecord& r) {
   std::string line;

@@ -24,6 +24,11 @@
 #include "design/operation_log.h"
 
 namespace velmora {
+class Files;
+class InputFile;
+}  // namespace velmora
+
+namespace velmora {
 
 // One record as its line, CR LF included.
 std::string FormatMovieLine(const OpRecord& record);
@@ -40,6 +45,17 @@ class ByteSource {
 
  protected:
   ~ByteSource() = default;
+};
+
+// A file opened through the file service: each chunk read is a step.
+class FileSource final : public ByteSource {
+ public:
+  FileSource(Files& files, InputFile& file) : files_(files), file_(file) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  Files& files_;
+  InputFile& file_;
 };
 
 struct MovieProblem {

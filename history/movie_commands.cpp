@@ -30,19 +30,6 @@ std::string AskName(Program& p, const char* prompt) {
   return p.keyboard.InputLine(prompt) + kMovieExtension;
 }
 
-// The reader's bytes through the file service: each chunk is a step.
-class ServiceSource final : public ByteSource {
- public:
-  ServiceSource(Files& files, InputFile& file) : files_(files), file_(file) {}
-  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
-    return files_.Read(file_, buffer, size);
-  }
-
- private:
-  Files& files_;
-  InputFile& file_;
-};
-
 // The listing ignores case, so the name typed opens the file listed:
 // "lower" opens lower.anh when there is no lower.ANH.
 std::string ListedName(Program& p, const std::string& typed) {
@@ -150,7 +137,7 @@ void LoadMovieFile(Program& p, const std::string& path) {
     FinishLoad(p, nullptr);
     return;
   }
-  ServiceSource source(p.files, file);
+  FileSource source(p.files, file);
   const MovieReadResult movie = ReadMovie(source, Room(p));
   p.files.Close(file);
   FinishLoad(p, &movie);

@@ -49,7 +49,8 @@ void CheckOutputs(const Options& options, bool inputIsPng, OutputSet& outputs) {
     FailOn(options.input, inputIsPng ? "-o is needed: the picture would replace the PNG input"
                                      : "-o is needed: standard input has no name to take");
   }
-  outputs.addInput(options.input);
+  // Each output is compared with the input in CheckOutput (SameFile sees
+  // links and hard links too); the --check file is an input of the set.
   if (options.check) outputs.addInput(*options.check);
   std::vector<std::string> outs;
   if (options.writesPicture()) outs.push_back(options.picturePath());

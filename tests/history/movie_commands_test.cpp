@@ -41,6 +41,16 @@ const std::string kExample =
 
 // Each test works in a directory of its own, as the program works in the
 // current one.
+// A host that lets a test look at the screen at each wait (where a
+// message on the top row stands for its two seconds).
+struct WatchingHost : support::FakeHost {
+  std::function<void(std::chrono::microseconds)> onWait;
+  void wait(std::chrono::microseconds d) override {
+    if (onWait) onWait(d);
+    FakeHost::wait(d);
+  }
+};
+
 class MovieCommands : public ::testing::Test {
  protected:
   MovieCommands() : previous_(std::filesystem::current_path()) {
@@ -362,13 +372,7 @@ TEST_F(MovieCommands, LoadKeepsTheRecordsReadBeforeAReadError) {
   std::string file;
   for (int i = 0; i < 2000; ++i) file += line;
   WriteAll("LONG.ANH", file);
-  struct WatchingHost : support::FakeHost {
-    std::function<void(std::chrono::microseconds)> onWait;
-    void wait(std::chrono::microseconds d) override {
-      if (onWait) onWait(d);
-      FakeHost::wait(d);
-    }
-  } host;
+  WatchingHost host;
   Program p(host, EntryRows());
   SetUpDisplay(p, 1);
   for (int i = 0; i < 5; ++i) p.log.Append({4, 200, 100, 210, 110, 1, 0, ""});
@@ -468,13 +472,6 @@ TEST_F(MovieCommands, EveryFailurePointOfASaveKeepsTheOldFile) {
 // so on the top row for about two seconds with the low error tone, then
 // the redraw follows; a save that works says nothing.
 TEST_F(MovieCommands, AFailedSaveOrLoadSaysSo) {
-  struct WatchingHost : support::FakeHost {
-    std::function<void(std::chrono::microseconds)> onWait;
-    void wait(std::chrono::microseconds d) override {
-      if (onWait) onWait(d);
-      FakeHost::wait(d);
-    }
-  };
   std::filesystem::create_directory("DIR.ANH");
   const struct {
     void (*command)(Program&);
