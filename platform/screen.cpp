@@ -294,8 +294,9 @@ bool Screen::pixelsOtherThan(int colour, const PixelBox& within, PixelBox& box) 
   const uint64_t ink = clampColour(colour) * 0x0101010101010101ULL;
   const int fromX = std::max(viewLeft_, within.left), toX = std::min(viewRight_, within.right);
   const int fromY = std::max(viewTop_, within.top), toY = std::min(viewBottom_, within.bottom);
+  if (fromX > toX || fromY > toY) return false;
   box = PixelBox{toX + 1, toY + 1, fromX - 1, fromY - 1};
-  for (int y = fromY; y <= toY && fromX <= toX; ++y) {
+  for (int y = fromY; y <= toY; ++y) {
     const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
     // Eight pixels at a time while they all show the colour, then pixel
     // by pixel; the same from the right.
