@@ -175,7 +175,7 @@ struct RowsWork {
   int rowsFrom, rowsTo;  // the rows the span part made
   uint8_t border;
   const ViewWords& words;
-  PaintIfOpenFunction paintIfOpen;
+  SimdLevel level;
 };
 
 // The rows part for rows of W words. `Ink` gives the colour, and the
@@ -186,7 +186,6 @@ void FillRows(const RowsWork& work, Ink& ink) {
   uint64_t* const filled = work.filled;
   uint16_t* const ready = work.ready;
   const int viewTop = work.viewTop, viewBottom = work.viewBottom;
-  const PaintIfOpenFunction paintIfOpen = work.paintIfOpen;
   static constexpr std::array<uint64_t, W> kNone{};
 
   // The bits of the viewport.
@@ -253,8 +252,8 @@ void FillRows(const RowsWork& work, Ink& ink) {
       // its bits. Else its open bits come from its pixels, none filled.
       ready[y] = kRowMade;
       if (gapsBeside == 0 &&
-          paintIfOpen(line, work.viewLeft, work.viewRight, work.border,
-                      ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour)) {
+          PaintIfOpenAt(work.level, line, work.viewLeft, work.viewRight, work.border,
+                        ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour)) {
 #pragma GCC unroll 16
         for (int w = 0; w < W; ++w) {
           bits[w] = 0;
@@ -546,7 +545,6 @@ template <int W, typename Ink>
   uint64_t* const filled = work.filled;
   uint16_t* const ready = work.ready;
   const int viewTop = work.viewTop, viewBottom = work.viewBottom;
-  const PaintIfOpenFunction paintIfOpen = work.paintIfOpen;
   alignas(32) static constexpr std::array<uint64_t, kRowStride> kNone{};
 
   // The bits of the viewport.
@@ -597,9 +595,9 @@ template <int W, typename Ink>
     ready[y] = kRowMade;
     Row took;
     if (fresh && Same(beside, inView) &&
-        paintIfOpen(work.pixels + static_cast<size_t>(y) * work.stride, work.viewLeft,
-                    work.viewRight, work.border, ink.pattern != nullptr ? ink.wideRow(y) : nullptr,
-                    ink.colour)) {
+        PaintIfOpenAt(work.level, work.pixels + static_cast<size_t>(y) * work.stride, work.viewLeft,
+                      work.viewRight, work.border,
+                      ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour)) {
       // First reached now, beside a row filled all across, and without a
       // border pixel in view: painted at once, without its bits.
       StoreRow<W>(bitsAt, none);
@@ -670,7 +668,7 @@ void fill_bits::FillByRows(const Canvas& canvas, FillInk& ink, uint8_t border, i
                       rowsTo,
                       border,
                       words,
-                      PaintIfOpenAt(level)};
+                      level};
   // The modes are 320 and 640 pixels wide.
   static_assert(kWordsPerRow == 10);
 #if defined(VELMORA_RASTER_AVX2)
