@@ -21,11 +21,13 @@ velmora_layer(velmora_history history DEPS velmora_shell)
 velmora_layer(velmora_render render DEPS velmora_history SOURCES render.cpp repeat_drawing.cpp)
 velmora_layer(velmora_app app DEPS velmora_tools velmora_blocks velmora_utilities velmora_history
   SOURCES entries.cpp)
-velmora_layer(velmora_web_host platform/web DEPS velmora_platform)
+velmora_layer(velmora_web_host platform/web DEPS velmora_platform SOURCES web_host.cpp)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(web ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
-add_executable(velmora-web app/web_main.cpp)
+# memchr.cpp replaces the C library's memchr: an object of the program's
+# own, so that it is linked whatever the order of the libraries.
+add_executable(velmora-web app/web_main.cpp platform/web/memchr.cpp)
 target_link_libraries(velmora-web PRIVATE velmora_app velmora_render velmora_host_support
   velmora_web_host)
 set_target_properties(velmora-web PROPERTIES OUTPUT_NAME velmora SUFFIX .js
@@ -43,6 +45,14 @@ target_link_options(velmora-web PRIVATE
   --pre-js ${web}/web_files.js)
 set_property(TARGET velmora-web APPEND PROPERTY LINK_DEPENDS
   ${web}/web_host.js ${web}/web_files.js)
+
+# The page's memchr against a plain search, run under node by
+# tests/web/run.sh.
+add_executable(velmora-web-memchr-test tests/web/memchr_test.cpp platform/web/memchr.cpp)
+set_target_properties(velmora-web-memchr-test PROPERTIES OUTPUT_NAME memchr_test SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_options(velmora-web-memchr-test PRIVATE -O2 -fexceptions -msimd128 -sENVIRONMENT=node
+  -sSINGLE_FILE)  # (node 18 and later would fetch a .wasm beside it as a URL)
 
 # The page's own files, copied beside the program.
 file(GLOB page_files CONFIGURE_DEPENDS ${web}/page/*)

@@ -26,5 +26,8 @@ for f in velmora.wasm velmora.js velmora_page.js movie_files.js index.html style
   printf '%-16s %8d %8d\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9c "$site/$f" | wc -c)"
 done
 
+echo "== the page's memchr"
+node "$root/build-web/tests/memchr_test.js"
+
 VELMORA_SITE=$site VELMORA_RENDER=$render VELMORA_OUT=$work/out NODE_PATH=$work/node_modules \
   node --test --test-concurrency=1 tests/web/web_test.js
