@@ -37,6 +37,11 @@ target_link_options(velmora-web PRIVATE
   -sENVIRONMENT=web
   # The program's waits hand the page the flow: ASYNCIFY, with room for
   # the program's deepest stack (a load run from a mouse read in a poll).
+  # Its own analysis chooses what it instruments: every function that can
+  # reach a sleep, taking each indirect call for one that can. No list
+  # narrows it (a function left out that can sleep would stop the page);
+  # the raster engine makes no indirect call, so the redraw's fills are
+  # left as they are.
   -sASYNCIFY -sASYNCIFY_IMPORTS=velmora_page_sleep -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_velmora_record_count,_velmora_movie,_velmora_bench

@@ -2,8 +2,9 @@
 # The browser tests: Velmora's page (build-web/site, from scripts/web.sh
 # --build) in Debian's headless chromium, driven by playwright-core (pinned
 # in package-lock.json, installed into build-web/web-tests/), compared with
-# the native velmora-render of build/. Pictures the tests take and the
-# measures go to build-web/web-tests/out/.
+# the native velmora-render of build/; before them the page's memchr
+# (build-web/tests/memchr_test.js) under node. Pictures the tests take and
+# the measures go to build-web/web-tests/out/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
