@@ -43,6 +43,7 @@ class OutputSet {
     std::string path;
     PreparedWrite prepared;
     bool toStandardOutput = false;
+    int slot = -1;  // its place in the signal handler's table, or -1
   };
   struct Identity {
     dev_t device;
