@@ -1,6 +1,9 @@
 #include "render/archive_run.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,22 +131,44 @@ class Archive {
     ProgressBar progress("files", static_cast<int>(toRender), shown,
                          {kProgressAfter, !streams_.errIsTerminal, "files"});
     progress_ = &progress;
+    // SIGINT, SIGTERM and SIGHUP are taken here, not by a handler on
+    // whichever thread they reach, while the others go on making files.
+    sigset_t endings, before;
+    sigemptyset(&endings);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, signal);
+    pthread_sigmask(SIG_BLOCK, &endings, &before);
+    running_ = threads;
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) workers.emplace_back([this] { work(); });
+    while (running_.load() > 0) {
+      const timespec every{0, 10'000'000};
+      const int signal = sigtimedwait(&endings, nullptr, &every);
+      if (signal > 0) endOn(signal);
+    }
     for (std::thread& worker : workers) worker.join();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     progress_ = nullptr;
     streams_.out.flush();
     return failed_ > 0 ? kStatusError : kStatusOk;
   }
 
  private:
+  // No file is staged from now on; those staged are removed, and the
+  // process ends as on a signal in a run of one thread.
+  [[noreturn]] void endOn(int signal) {
+    gate_.close();
+    RemoveStagedTemporaries();
+    ::_exit(128 + signal);
+  }
+
   // One thread: the next input from the queue, until none is left.
   void work() {
     for (;;) {
       const size_t i = next_.fetch_add(1);
-      if (i >= count_) return;
+      if (i >= count_) break;
       if (!refused_[i]) renderOne(i);
     }
+    running_.fetch_sub(1);
   }
 
   void renderOne(size_t i) {
@@ -163,6 +188,7 @@ class Archive {
       outputs.writer.system = &system_;
       outputs.writer.removeStaleTemporaries = false;
       outputs.writer.syncDirectory = false;
+      outputs.gate = &gate_;
       RunRender(one, entries_, {report, quiet, false}, outputs);
     } catch (const RenderFailure& f) {
       failure = f.message.starts_with(one.input + ": ") ? f.message : one.input + ": " + f.message;
@@ -170,6 +196,7 @@ class Archive {
       failure = one.input + ": " + e.what();
     }
     const std::lock_guard<std::mutex> lock(mutex_);
+    if (gate_.closed()) return;  // the run is ending on a signal
     if (!failure.empty()) {
       ++failed_;
       progress_->wipe();
@@ -189,6 +216,8 @@ class Archive {
   size_t count_ = 0;
   std::vector<bool> refused_;  // written before the threads start, then only read
   std::atomic<size_t> next_{0};
+  std::atomic<unsigned> running_{0};  // threads still taking inputs
+  StagingGate gate_;
   std::mutex mutex_;  // the streams, the progress and the counts below
   ProgressBar* progress_ = nullptr;
   int failed_ = 0;

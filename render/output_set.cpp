@@ -7,7 +7,9 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "render/render_options.h"
@@ -52,10 +54,14 @@ void Unregister(int slot) {
   if (slot >= 0) temporaries.state[static_cast<size_t>(slot)].store(kFree);
 }
 
-extern "C" void OnSignal(int signal) {
+void UnlinkNamed() {
   for (size_t i = 0; i < kMaxTemporaries; ++i) {
     if (temporaries.state[i].load() == kNamed) ::unlink(temporaries.names[i].data());
   }
+}
+
+extern "C" void OnSignal(int signal) {
+  UnlinkNamed();
   ::_exit(128 + signal);
 }
 
@@ -138,7 +144,36 @@ bool OutputSet::check(const std::string& path, std::string& reason) {
   return false;
 }
 
+bool StagingGate::enter() {
+  // Counted in before the look at closed_, and close() sets closed_ before
+  // it counts: either this stage sees the gate closed, or close() waits
+  // for it.
+  inside_.fetch_add(1);
+  if (!closed_.load()) return true;
+  leave();
+  return false;
+}
+
+void StagingGate::leave() {
+  inside_.fetch_sub(1);
+}
+
+void StagingGate::close() {
+  closed_.store(true);
+  while (inside_.load() != 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 bool OutputSet::stage(const std::string& path, std::string_view bytes, std::string& reason) {
+  if (gate != nullptr && !gate->enter()) {
+    reason = "the run is ending";
+    return false;
+  }
+  const bool staged = stageNow(path, bytes, reason);
+  if (gate != nullptr) gate->leave();
+  return staged;
+}
+
+bool OutputSet::stageNow(const std::string& path, std::string_view bytes, std::string& reason) {
   Staged staged;
   staged.path = path;
   if (path == "-") {
@@ -160,6 +195,19 @@ bool OutputSet::stage(const std::string& path, std::string_view bytes, std::stri
 }
 
 bool OutputSet::commit(std::string& failedPath, std::string& reason) {
+  if (gate == nullptr) return commitNow(failedPath, reason);
+  if (!gate->enter()) {
+    failedPath = staged_.empty() ? "" : staged_.front().path;
+    reason = "the run is ending";
+    discard();
+    return false;
+  }
+  const bool committed = commitNow(failedPath, reason);
+  gate->leave();
+  return committed;
+}
+
+bool OutputSet::commitNow(std::string& failedPath, std::string& reason) {
   bool ok = true;
   auto failed = [&](const Staged& staged) {
     if (!ok) return;
@@ -194,6 +242,10 @@ void OutputSet::discard() {
     Unregister(std::exchange(staged.slot, -1));
   }
   staged_.clear();
+}
+
+void RemoveStagedTemporaries() {
+  UnlinkNamed();
 }
 
 void RemoveTemporariesOnSignals() {

@@ -6,10 +6,14 @@
 #endif
 
 // velmora-render run as a process, as a user runs it.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -663,6 +667,60 @@ TEST(RenderCli, OutDirPrintsEachInputsHashesTogether) {
     alone.erase(name);
   }
   EXPECT_TRUE(alone.empty());
+}
+
+// A signal in the middle of a run on several threads: the status of a
+// signal, no temporary left, and each input's picture and GIF both in
+// place or neither.
+TEST(RenderCli, OutDirEndsOnASignalWithNoTemporaryNorHalfAnInput) {
+  const std::string design = ReadAll(std::string(VELMORA_TEST_DATA) + "/render/designs/mixed.ANH");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("out"));
+    std::vector<std::string> words = {VELMORA_RENDER_BINARY,
+                                      "--out-dir",
+                                      dir.file("out"),
+                                      "--gif",
+                                      dir.file("out"),
+                                      "--aspect",
+                                      "-j",
+                                      "8"};
+    for (int i = 0; i < 400; ++i) {
+      words.push_back(dir.file("M" + std::to_string(i) + ".ANH"));
+      WriteAll(words.back(), design);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    // Once the first input is written, files are being made on every thread.
+    auto written = [&] {
+      for (const auto& entry : std::filesystem::directory_iterator(dir.file("out")))
+        if (entry.path().extension() == ".png") return true;
+      return false;
+    };
+    for (int wait = 0; wait < 5000 && !written(); ++wait) ::usleep(1000);
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    std::set<std::string> pictures, gifs;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("out"))) {
+      const std::filesystem::path name = entry.path().filename();
+      EXPECT_NE(name.extension(), ".tmp") << name;
+      (name.extension() == ".png" ? pictures : gifs).insert(name.stem().string());
+    }
+    EXPECT_EQ(pictures, gifs);
+    EXPECT_LT(pictures.size(), 400u);
+  }
 }
 
 // --- usage and errors ------------------------------------------------------
