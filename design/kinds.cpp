@@ -1,9 +1,11 @@
 #include "design/kinds.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "design/rose.h"
+#include "design/rose_walk.h"
 #include "platform/rounding.h"
 #include "platform/screen.h"
 
@@ -95,10 +97,15 @@ void DrawBlockStamp(const Target& t, const Rec& r) {
   t.screen.PutBlock(r.p3, r.p4, t.mainBlock, PutAction::Xor);
 }
 
-// Where nobody sees the steps, a rose leaves out the lines that change no
-// pixel.
+// Where nobody sees the steps, a rose of many steps leaves out the lines
+// that change no pixel. Looking for them costs about as much as drawing a
+// few thousand short lines (it reads the whole viewport), so a rose of
+// fewer steps, which is every rose that fits on the screen, is quicker
+// drawn line by line. Both leave the same pixels.
+constexpr int64_t kStepsWorthLeavingOut = 4096;
+
 void DrawRoseRecord(const Target& t, const Rec& r) {
-  if (t.stepsUnseen)
+  if (t.stepsUnseen && RoseLastStep(r.p3) >= kStepsWorthLeavingOut)
     UnseenRoseRenderer(t.screen, r.p1, r.p2, r.p3, r.p4, r.p5);
   else
     RoseRenderer(t.screen, r.p1, r.p2, r.p3, r.p4, r.p5);
