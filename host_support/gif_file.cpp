@@ -1,7 +1,5 @@
 #include "host_support/gif_file.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -14,26 +12,28 @@ namespace {
 // The longest delay one frame can hold, in hundredths of a second.
 constexpr int64_t kMaxDelayCs = 65535;
 
-int AppendBytes(GifFileType* gif, const GifByteType* data, int size) {
-  static_cast<std::string*>(gif->UserData)
-      ->append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
-  return size;
+// The smallest table of 2^n entries (n 1..8) that holds `count` colours,
+// as its n.
+int TableBits(size_t count) {
+  int bits = 1;
+  while ((size_t{1} << bits) < count && bits < 8) ++bits;
+  return bits;
 }
 
-// The smallest table of 2^n entries (n 1..8) that holds `count` colours.
-int TableSize(size_t count) {
-  int size = 2;
-  while (static_cast<size_t>(size) < count && size < 256) size *= 2;
-  return size;
+void PutWord(std::string& out, int value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>((value >> 8) & 0xFF));
 }
 
-ColorMapObject* MakeMap(const std::vector<Rgb>& colours) {
-  const int size = TableSize(colours.size());
-  std::vector<GifColorType> table(static_cast<size_t>(size), GifColorType{0, 0, 0});
-  for (size_t i = 0; i < colours.size() && i < table.size(); ++i) {
-    table[i] = GifColorType{colours[i].r, colours[i].g, colours[i].b};
+// A colour table of 2^bits entries, black after the colours.
+void PutTable(std::string& out, const std::vector<Rgb>& colours, int bits) {
+  const size_t size = size_t{1} << bits;
+  for (size_t i = 0; i < size; ++i) {
+    const Rgb c = i < colours.size() ? colours[i] : Rgb{0, 0, 0};
+    out.push_back(static_cast<char>(c.r));
+    out.push_back(static_cast<char>(c.g));
+    out.push_back(static_cast<char>(c.b));
   }
-  return GifMakeMapObject(size, table.data());
 }
 
 Rgb Unpack(uint32_t c) {
@@ -89,20 +89,6 @@ GifAnimation::GifAnimation(int outWidth, int outHeight, int minDelayCs)
       outHeight_(outHeight),
       minDelayCs_(std::max(minDelayCs, 0)) {}
 
-GifAnimation::~GifAnimation() {
-  if (gif_ != nullptr) {
-    int code = 0;
-    EGifCloseFile(gif_, &code);
-  }
-}
-
-void GifAnimation::fail(int code) {
-  if (error_.empty()) {
-    const char* text = GifErrorString(code);
-    error_ = text != nullptr ? text : "GIF encoder failed";
-  }
-}
-
 void GifAnimation::open(const Frame& first) {
   width_ = first.width;
   height_ = first.height;
@@ -113,31 +99,27 @@ void GifAnimation::open(const Frame& first) {
     scaler_.configure(first.width, first.height, outWidth_, outHeight_, ScaleMode::Sharp);
     out_.assign(static_cast<size_t>(outWidth_) * outHeight_, 0);
   }
-  int code = 0;
-  gif_ = EGifOpen(&bytes_, AppendBytes, &code);
-  if (gif_ == nullptr) {
-    fail(code);
+  if (outWidth_ > 0xFFFF || outHeight_ > 0xFFFF) {
+    error_ = "picture too large for a GIF";
     return;
   }
-  EGifSetGifVersion(gif_, true);
-  ColorMapObject* map = nullptr;
+  bytes_ = "GIF89a";
+  PutWord(bytes_, outWidth_);
+  PutWord(bytes_, outHeight_);
   if (!scaled_) {
+    // The screen's colours as the table of the whole file; the bits of a
+    // colour said to be those of the table.
     globalColours_.assign(first.palette.begin(),
                           first.palette.begin() + std::clamp(first.paletteSize, 1, 16));
-    map = MakeMap(globalColours_);
+    const int bits = TableBits(globalColours_.size());
+    bytes_.push_back(static_cast<char>(0x80 | ((bits - 1) << 4) | (bits - 1)));
+    bytes_.append({0, 0});  // background, pixel aspect
+    PutTable(bytes_, globalColours_, bits);
+  } else {
+    bytes_.append({0x77, 0, 0});  // no table of the whole file, 8 bits a colour
   }
-  const int depth = map != nullptr ? map->BitsPerPixel : 8;
-  if (EGifPutScreenDesc(gif_, outWidth_, outHeight_, depth, 0, map) == GIF_ERROR) fail(gif_->Error);
-  GifFreeMapObject(map);
   // Loop for ever.
-  static const GifByteType kNetscape[] = "NETSCAPE2.0";
-  static const GifByteType kLoop[] = {1, 0, 0};
-  if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_, 11, kNetscape) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_ERROR ||
-      EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
-    fail(gif_->Error);
-  }
+  bytes_.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
 }
 
 GifAnimation::Encoded GifAnimation::encode(const Frame& frame, PixelRect changed) {
@@ -245,34 +227,25 @@ void GifAnimation::Show(const Frame& frame, int64_t atCs) {
 
 void GifAnimation::writeImage(const PixelRect& rect, const uint8_t* index,
                               const std::vector<Rgb>& colours, int delayCs) {
-  if (gif_ == nullptr || !error_.empty()) return;
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = delayCs;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  const size_t length = EGifGCBToExtension(&control, extension);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
-      GIF_ERROR) {
-    fail(gif_->Error);
-    return;
+  if (!error_.empty()) return;
+  // Kept on the picture, no transparent colour.
+  bytes_.append("\x21\xF9\x04\x04", 4);
+  PutWord(bytes_, delayCs);
+  bytes_.append("\xFF\x00", 2);
+  bytes_.push_back(',');
+  PutWord(bytes_, rect.x);
+  PutWord(bytes_, rect.y);
+  PutWord(bytes_, rect.width);
+  PutWord(bytes_, rect.height);
+  int bits = TableBits(globalColours_.size());
+  if (colours.empty()) {
+    bytes_.push_back(0);
+  } else {
+    bits = TableBits(colours.size());
+    bytes_.push_back(static_cast<char>(0x80 | (bits - 1)));
+    PutTable(bytes_, colours, bits);
   }
-  ColorMapObject* map = colours.empty() ? nullptr : MakeMap(colours);
-  const int put = EGifPutImageDesc(gif_, rect.x, rect.y, rect.width, rect.height, false, map);
-  GifFreeMapObject(map);
-  if (put == GIF_ERROR) {
-    fail(gif_->Error);
-    return;
-  }
-  std::vector<GifPixelType> row(static_cast<size_t>(rect.width));
-  for (int y = 0; y < rect.height; ++y) {
-    std::memcpy(row.data(), index + static_cast<size_t>(y) * rect.width, row.size());
-    if (EGifPutLine(gif_, row.data(), rect.width) == GIF_ERROR) {
-      fail(gif_->Error);
-      return;
-    }
-  }
+  lzw_.encode(index, static_cast<size_t>(rect.width) * rect.height, bits, bytes_);
 }
 
 void GifAnimation::flush(int64_t delayCs) {
@@ -302,11 +275,7 @@ void GifAnimation::flush(int64_t delayCs) {
 bool GifAnimation::Finish(int64_t endCs, std::string& out, std::string& error) {
   if (frames_ == 0 && error_.empty()) error_ = "no frame to write";
   if (hasPending_) flush(endCs - pendingAtCs_);
-  if (gif_ != nullptr) {
-    int code = 0;
-    if (EGifCloseFile(gif_, &code) == GIF_ERROR) fail(code);
-    gif_ = nullptr;
-  }
+  bytes_.push_back(';');
   if (!error_.empty()) {
     error = error_;
     return false;

@@ -15,10 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "host_support/gif_lzw.h"
 #include "host_support/picture_scale.h"
 #include "platform/frame.h"
-
-struct GifFileType;
 
 namespace velmora {
 
@@ -27,15 +26,13 @@ class GifAnimation {
   // Frames at their own size (outWidth 0) or scaled sharply to outWidth x
   // outHeight; frames at least minDelayCs apart.
   GifAnimation(int outWidth, int outHeight, int minDelayCs);
-  ~GifAnimation();
-  GifAnimation(const GifAnimation&) = delete;
-  GifAnimation& operator=(const GifAnimation&) = delete;
 
   // The frame is shown from `atCs` (hundredths of a second from the start,
   // not before the last frame's time) on. All frames have one size.
   void Show(const Frame& frame, int64_t atCs);
-  // The last frame lasts until `endCs`. False when giflib failed or no
-  // frame was shown; `error` then says why.
+  // The last frame lasts until `endCs`. False when no frame was shown, or
+  // frames of another size or too large a picture were; `error` then says
+  // why.
   bool Finish(int64_t endCs, std::string& out, std::string& error);
 
   // Frames stored so far (the one still pending included).
@@ -65,7 +62,6 @@ class GifAnimation {
   void flush(int64_t delayCs);
   void writeImage(const PixelRect& rect, const uint8_t* index, const std::vector<Rgb>& colours,
                   int delayCs);
-  void fail(int code);
 
   bool scaled_ = false;
   int outWidth_ = 0, outHeight_ = 0;
@@ -79,7 +75,7 @@ class GifAnimation {
   bool hasPending_ = false;
   Picture pending_;  // the frame waiting for its delay
   int64_t pendingAtCs_ = 0;
-  GifFileType* gif_ = nullptr;
+  GifLzwEncoder lzw_;
   std::string bytes_;
   std::string error_;
   int frames_ = 0;
