@@ -4,10 +4,12 @@
 // 4095 codes, so the codes are those every common GIF encoder writes.
 //
 // The table is a flat array indexed by (code, pixel), each entry stamped
-// with the table's generation so that starting again clears nothing. Runs
-// of one pixel, most of a screen, go a run at a time: the codes of the
-// runs of each pixel known so far are kept, so the longest known run is
-// found without walking it pixel by pixel.
+// with the table's generation so that starting again clears nothing. A
+// screen is mostly runs of one pixel, and at 4:3 every pixel is repeated,
+// so the pixels come a run at a time: the strings that are one string
+// followed by more and more of one pixel are kept in order as a chain, and
+// the longest of them that a run holds is read off the chain instead of
+// walking the run pixel by pixel.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,43 +17,102 @@
 
 namespace velmora {
 
+// `length` pixels of one value.
+struct GifRun {
+  uint32_t length = 0;
+  uint8_t pixel = 0;
+  friend bool operator==(const GifRun&, const GifRun&) = default;
+};
+
+// Appends `count` pixels to `runs` (the first joins the last run when it
+// is of the same value).
+void AppendRuns(const uint8_t* pixels, size_t count, std::vector<GifRun>& runs);
+// Appends `length` pixels of `pixel` to `runs`, likewise.
+inline void AppendRun(uint8_t pixel, uint32_t length, std::vector<GifRun>& runs) {
+  if (length == 0) return;
+  if (!runs.empty() && runs.back().pixel == pixel) {
+    runs.back().length += length;
+  } else {
+    runs.push_back({length, pixel});
+  }
+}
+
 class GifLzwEncoder {
  public:
   GifLzwEncoder();
 
-  // Appends an image's data to `out`: the code size byte, the codes of
-  // `count` pixels (each below 2^bits, bits 1..8) in blocks of at most 255
-  // bytes, and the empty block that ends them.
-  void encode(const uint8_t* pixels, size_t count, int bits, std::string& out);
+  // Starts an image's data: the code size is `bits` (1..8) but at least 2;
+  // a pixel's bits above it are dropped.
+  void begin(int bits);
+  // The next `length` pixels are `pixel`.
+  void add(uint8_t pixel, size_t length);
+  // Appends the image's data to `out`: the code size byte, the codes in
+  // blocks of at most 255 bytes, and the empty block that ends them.
+  void finish(std::string& out);
+
+  // All three for the pixels of `runs`.
+  void encode(const std::vector<GifRun>& runs, int bits, std::string& out);
+  // All three for `height` rows of `width` pixels, `stride` apart, taken a
+  // pixel at a time: faster than runs where most runs are short, as on a
+  // screen at its own size.
+  void encode(const uint8_t* rows, size_t width, size_t height, size_t stride, int bits,
+              std::string& out);
 
  private:
   static constexpr int kMaxCodes = 4096;
 
-  void start(int codeSize);  // the table as after a clear code
+  // Of each code: its chain (the code of the chain's first string), its
+  // place in the chain from 1, its last pixel, and the string given last
+  // that is it followed by another pixel (`child`, 0 for none; most codes
+  // have one at most, and it is looked at before the table).
+  struct Code {
+    uint16_t chain = 0;
+    uint16_t place = 0;
+    uint8_t last = 0;
+    uint8_t childPixel = 0;
+    uint16_t child = 0;
+  };
+  // A chain: S + p, S + pp, ... for one string S (empty for the runs of p
+  // alone) and one pixel p, at chainCodes_[at ..] (room for `room`).
+  struct Chain {
+    uint16_t at = 0;
+    uint16_t length = 0;
+    uint16_t room = 0;
+  };
+
+  void start();  // the table as after a clear code
   void put(uint32_t code);
   // The code `cur` written, and the string it stands for followed by
   // `pixel` given the next code (or the table started again).
   void end(uint32_t cur, uint32_t pixel);
+  // The same, pixels coming one at a time (no chains kept).
+  void endPixel(uint32_t cur, uint32_t pixel);
+  void newChain(uint32_t code);
+  void append(Chain& chain, uint32_t code);
 
-  int codeSize_ = 0;  // bits of a pixel in the code stream (2..8)
-  uint32_t clear_ = 0;
+  int codeSize_ = 2;  // bits of a pixel in the code stream (2..8)
+  uint32_t clear_ = 4;
   uint32_t next_ = 0;  // the next code to be given
   int width_ = 0;      // bits of a code now
   uint32_t generation_ = 0;
+  bool any_ = false;  // a pixel has come: cur_ holds the string so far
+  uint32_t cur_ = 0;
   // (generation << 12) | code of the string `code` followed by `pixel`, at
-  // code << codeSize_ | pixel.
+  // code << codeSize_ | pixel: only where the pixel is not the string's
+  // last (the chains have those) when the pixels come in runs, all of them
+  // when they come a pixel at a time.
   std::vector<uint32_t> table_;
-  // Of each code: the length of the run it stands for when it is a run of
-  // one pixel (0 when not), and that pixel.
-  std::vector<uint16_t> runLength_;
-  std::vector<uint8_t> runPixel_;
-  // The code of the run of `length` times `pixel`, at pixel * kMaxCodes +
-  // length, for the lengths up to longestRun_[pixel].
-  std::vector<uint16_t> runCode_;
-  std::vector<uint16_t> longestRun_;
+  std::vector<Code> codes_;
+  std::vector<Chain> chains_;  // by the code of the chain's first string
+  // Every chain's codes; a chain that outgrows its room moves to the end
+  // with twice the room (2 at first), so a chain of n codes has used less
+  // than 4n places, and all of them less than four times the codes.
+  std::vector<uint16_t> chainCodes_;
+  size_t chainEnd_ = 0;
 
   std::vector<uint8_t> bytes_;  // the code stream before it is cut in blocks
-  uint64_t bits_ = 0;           // bits not yet in bytes_
+  size_t byteCount_ = 0;
+  uint64_t bits_ = 0;  // bits not yet in bytes_
   int bitCount_ = 0;
 };
 
