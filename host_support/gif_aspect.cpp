@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -68,6 +69,47 @@ bool SameColours(const Frame& a, const Frame& b) {
   return a.paletteSize == b.paletteSize && a.palette == b.palette;
 }
 
+uint64_t Word(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// The columns from c on (before `end`) where both rows hold what they hold
+// at c.
+int SameRun(const uint8_t* a, const uint8_t* b, int c, int end) {
+  int n = c + 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t allA = 0x0101010101010101ULL * a[c], allB = 0x0101010101010101ULL * b[c];
+    while (end - n >= 8) {
+      const uint64_t differ = (Word(a + n) ^ allA) | (Word(b + n) ^ allB);
+      if (differ != 0) return n - c + std::countr_zero(differ) / 8;
+      n += 8;
+    }
+  }
+  while (n < end && a[n] == a[c] && b[n] == b[c]) ++n;
+  return n - c;
+}
+
+// The columns from c on (before `end`) where the rows a and b hold what
+// shownA and shownB hold (`same`), or where they do not.
+int MatchRun(const uint8_t* a, const uint8_t* shownA, const uint8_t* b, const uint8_t* shownB,
+             int c, int end, bool same) {
+  int n = c;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLow = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    while (end - n >= 8) {
+      const uint64_t differ = (Word(a + n) ^ Word(shownA + n)) | (Word(b + n) ^ Word(shownB + n));
+      // The bytes that end the run: a differing one, or an equal one.
+      const uint64_t stop = same ? differ : (differ - kLow) & ~differ & kHigh;
+      if (stop != 0) return n - c + std::countr_zero(stop) / 8;
+      n += 8;
+    }
+  }
+  while (n < end && ((a[n] == shownA[n] && b[n] == shownB[n]) == same)) ++n;
+  return n - c;
+}
+
 }  // namespace
 
 void GifAspectImages::configure(int width, int height, int outWidth, int outHeight) {
@@ -98,7 +140,6 @@ void GifAspectImages::configure(int width, int height, int outWidth, int outHeig
   }
   counts_.assign(weights_.size() * 256, 0);
   keyIndex_.assign(counts_.size(), 0);
-  widths_.assign(static_cast<size_t>(width_), 0);
   rowVersion_.assign(static_cast<size_t>(height_), 0);
   rowChanged_.assign(static_cast<size_t>(height_), false);
   version_ = 0;
@@ -192,11 +233,12 @@ void GifAspectImages::byScreenPixel(const Frame& frame, const Frame* shown, Pixe
   // each one is (the area may start or end inside one).
   const int x0 = area.x, x1 = area.x + area.width;
   const int c0 = x0 / k, c1 = (x1 + k - 1) / k;
-  for (int c = c0; c < c1; ++c) {
-    widths_[static_cast<size_t>(c)] =
-        static_cast<uint32_t>(std::min((c + 1) * k, x1) - std::max(c * k, x0));
-  }
-  const uint32_t* widths = widths_.data();
+  auto width = [&](int c, int n) {
+    return static_cast<uint32_t>(std::min((c + n) * k, x1) - std::max(c * k, x0));
+  };
+  auto keyAt = [](const uint8_t* a, const uint8_t* b, int c, uint32_t high) {
+    return static_cast<uint16_t>(high | ((a[c] & 15u) << 4) | (b[c] & 15u));
+  };
   const int y0 = area.y, y1 = area.y + area.height;
   const size_t firstKind = kindOfRow_[static_cast<size_t>(y0)];
   const size_t endKind = kindOfRow_[static_cast<size_t>(y1 - 1)] + 1;
@@ -221,13 +263,15 @@ void GifAspectImages::byScreenPixel(const Frame& frame, const Frame* shown, Pixe
       const uint8_t* a = row(frame, kind.tap.a);
       const uint8_t* b = row(frame, kind.tap.b);
       const uint32_t high = static_cast<uint32_t>(weightKey_[static_cast<size_t>(kind.tap.w)]) << 8;
-      for (int c = c0; c < c1; ++c) {
-        const auto key = static_cast<uint16_t>(high | ((a[c] & 15u) << 4) | (b[c] & 15u));
+      for (int c = c0; c < c1;) {
+        const int n = SameRun(a, b, c, c1);
+        const uint16_t key = keyAt(a, b, c, high);
         if (!kind.keys.empty() && kind.keys.back().key == key) {
-          kind.keys.back().width += widths[c];
+          kind.keys.back().width += width(c, n);
         } else {
-          kind.keys.push_back({widths[c], key});
+          kind.keys.push_back({width(c, n), key});
         }
+        c += n;
       }
     }
     const uint32_t rows = rowsIn(kind);
@@ -277,41 +321,67 @@ void GifAspectImages::byScreenPixel(const Frame& frame, const Frame* shown, Pixe
   const bool leave = shown != nullptr && exact && SameColours(frame, *shown) &&
                      out.colours.size() < (size_t{1} << TableBits(out.colours.size()));
   const uint8_t left = static_cast<uint8_t>(out.colours.size());
-  if (leave) out.transparent = left;
   // The screen columns of the inexact part.
   const int i0 = inexact_.empty() ? 0 : inexact_.x / k;
   const int i1 = inexact_.empty() ? 0 : (inexact_.x + inexact_.width + k - 1) / k;
-  for (size_t i = firstKind; i < endKind; ++i) {
-    const RowKind& kind = kinds_[i];
-    const uint32_t rows = rowsIn(kind);
-    const int y = std::max(kind.firstRow, y0);
-    const bool nearRows = !inexact_.empty() && y < inexact_.y + inexact_.height &&
-                          y + static_cast<int>(rows) > inexact_.y;
-    if (leave && !nearRows && !rowChanged_[static_cast<size_t>(kind.tap.a)] &&
-        !rowChanged_[static_cast<size_t>(kind.tap.b)]) {
-      AppendRun(left, static_cast<uint32_t>(area.width) * rows, out.runs);
-      continue;
-    }
-    rowRuns_.clear();
-    if (leave) {
-      const uint8_t* a = row(frame, kind.tap.a);
-      const uint8_t* b = row(frame, kind.tap.b);
-      const uint8_t* shownA = row(*shown, kind.tap.a);
-      const uint8_t* shownB = row(*shown, kind.tap.b);
-      const uint32_t high = static_cast<uint32_t>(weightKey_[static_cast<size_t>(kind.tap.w)]) << 8;
-      for (int c = c0; c < c1; ++c) {
-        const bool same =
-            a[c] == shownA[c] && b[c] == shownB[c] && !(nearRows && c >= i0 && c < i1);
-        AppendRun(same ? left : keyIndex_[high | ((a[c] & 15u) << 4) | (b[c] & 15u)], widths[c],
-                  rowRuns_);
+  auto makeRuns = [&](bool leave) {
+    for (size_t i = firstKind; i < endKind; ++i) {
+      const RowKind& kind = kinds_[i];
+      const uint32_t rows = rowsIn(kind);
+      const int y = std::max(kind.firstRow, y0);
+      const bool nearRows = !inexact_.empty() && y < inexact_.y + inexact_.height &&
+                            y + static_cast<int>(rows) > inexact_.y;
+      if (leave && !nearRows && !rowChanged_[static_cast<size_t>(kind.tap.a)] &&
+          !rowChanged_[static_cast<size_t>(kind.tap.b)]) {
+        AppendRun(left, static_cast<uint32_t>(area.width) * rows, out.runs);
+        continue;
       }
-    } else {
-      for (const KeyRun& run : kind.keys) AppendRun(keyIndex_[run.key], run.width, rowRuns_);
+      rowRuns_.clear();
+      if (leave) {
+        const uint8_t* a = row(frame, kind.tap.a);
+        const uint8_t* b = row(frame, kind.tap.b);
+        const uint8_t* shownA = row(*shown, kind.tap.a);
+        const uint8_t* shownB = row(*shown, kind.tap.b);
+        const uint32_t high = static_cast<uint32_t>(weightKey_[static_cast<size_t>(kind.tap.w)])
+                              << 8;
+        if (nearRows) {
+          for (int c = c0; c < c1; ++c) {
+            const bool same = a[c] == shownA[c] && b[c] == shownB[c] && !(c >= i0 && c < i1);
+            AppendRun(same ? left : keyIndex_[keyAt(a, b, c, high)], width(c, 1), rowRuns_);
+          }
+        } else {
+          for (int c = c0; c < c1;) {
+            const bool same = a[c] == shownA[c] && b[c] == shownB[c];
+            const int n = MatchRun(a, shownA, b, shownB, c, c1, same);
+            if (same) {
+              AppendRun(left, width(c, n), rowRuns_);
+              c += n;
+              continue;
+            }
+            for (const int end = c + n; c < end;) {
+              const int m = SameRun(a, b, c, end);
+              AppendRun(keyIndex_[keyAt(a, b, c, high)], width(c, m), rowRuns_);
+              c += m;
+            }
+          }
+        }
+      }
+      // Left pixels cut the runs where much has changed: there every pixel
+      // is written when that makes fewer runs for the coder.
+      if (!leave || rowRuns_.size() > kind.keys.size()) {
+        rowRuns_.clear();
+        for (const KeyRun& run : kind.keys) AppendRun(keyIndex_[run.key], run.width, rowRuns_);
+      }
+      // The rows of the kind one after the other: the first run of each
+      // joins the one before when it can, the rest are copied as they are.
+      for (uint32_t r = 0; r < rows && !rowRuns_.empty(); ++r) {
+        AppendRun(rowRuns_[0].pixel, rowRuns_[0].length, out.runs);
+        out.runs.insert(out.runs.end(), rowRuns_.begin() + 1, rowRuns_.end());
+      }
     }
-    for (uint32_t r = 0; r < rows; ++r) {
-      for (const GifRun& run : rowRuns_) AppendRun(run.pixel, run.length, out.runs);
-    }
-  }
+  };
+  makeRuns(leave);
+  if (leave) out.transparent = left;
 
   if (!exact) {
     inexact_ = Union(inexact_, area);

@@ -72,7 +72,6 @@ class GifAspectImages {
   std::vector<std::pair<uint32_t, uint32_t>> colourCounts_;  // (colour, pixels)
   std::vector<std::pair<uint32_t, uint32_t>> slots_;         // (colour, index) of the table
   std::vector<uint8_t> keyIndex_;                            // by key: its index
-  std::vector<uint32_t> widths_;  // by screen column: its output columns in the area
   std::vector<RowKind> kinds_;
   std::vector<size_t> kindOfRow_;     // by output row
   std::vector<uint32_t> rowVersion_;  // by screen row: changed when it differs from the last

@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t kLastCode = 4095;  // the table starts again before giving it
 constexpr uint32_t kGenerations = 1u << 20;
+constexpr uint16_t kNoParent = 0xFFFF;
 
 // How many pixels from `at` on are `pixel`.
 size_t RunOf(const uint8_t* at, const uint8_t* end, uint8_t pixel) {
@@ -28,21 +29,51 @@ size_t RunOf(const uint8_t* at, const uint8_t* end, uint8_t pixel) {
   return static_cast<size_t>(p - at);
 }
 
+// Pixels a run where coding by runs is faster than a pixel at a time.
+constexpr size_t kLongRuns = 10;
+
+// How many pixels of the rows differ from the one before them in the row
+// (about how many runs the rows hold).
+size_t Changes(const uint8_t* rows, size_t width, size_t height, size_t stride) {
+  size_t changes = 0;
+  for (size_t y = 0; y < height; ++y) {
+    const uint8_t* p = rows + y * stride;
+    size_t x = 1;
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr uint64_t kLow = 0x0101010101010101ULL;
+      for (; x + 8 <= width; x += 8) {
+        uint64_t here, before;
+        std::memcpy(&here, p + x, 8);
+        std::memcpy(&before, p + x - 1, 8);
+        uint64_t differ = here ^ before;
+        differ |= differ >> 4;
+        differ |= differ >> 2;
+        differ |= differ >> 1;
+        changes += static_cast<size_t>(std::popcount(differ & kLow));
+      }
+    }
+    for (; x < width; ++x) changes += p[x] != p[x - 1];
+  }
+  return changes + height;
+}
+
 }  // namespace
 
 GifLzwEncoder::GifLzwEncoder()
     : codes_(kMaxCodes), chains_(kMaxCodes), chainCodes_(4 * kMaxCodes), bytes_(1 << 12) {}
 
-void GifLzwEncoder::newChain(uint32_t code) {
+void GifLzwEncoder::newChain(uint32_t code, uint32_t parent) {
   Chain& chain = chains_[code];
   chain.at = static_cast<uint16_t>(chainEnd_);
   chain.length = 1;
   chain.room = 2;
+  chain.parent = static_cast<uint16_t>(parent);
   chainCodes_[chainEnd_] = static_cast<uint16_t>(code);
   chainEnd_ += 2;
 }
 
-void GifLzwEncoder::append(Chain& chain, uint32_t code) {
+void GifLzwEncoder::append(uint32_t id, uint32_t code) {
+  Chain& chain = chains_[id];
   if (chain.length == chain.room) {
     std::memcpy(&chainCodes_[chainEnd_], &chainCodes_[chain.at], chain.length * sizeof(uint16_t));
     chain.at = static_cast<uint16_t>(chainEnd_);
@@ -51,6 +82,13 @@ void GifLzwEncoder::append(Chain& chain, uint32_t code) {
   }
   chainCodes_[chain.at + chain.length] = static_cast<uint16_t>(code);
   ++chain.length;
+  if (chain.parent != kNoParent) {
+    Code& parent = codes_[chain.parent];
+    if (parent.child == id) {
+      parent.childAt = chain.at;
+      parent.childLength = chain.length;
+    }
+  }
 }
 
 void GifLzwEncoder::start() {
@@ -62,8 +100,8 @@ void GifLzwEncoder::start() {
   }
   chainEnd_ = 0;
   for (uint32_t p = 0; p < clear_; ++p) {
-    codes_[p] = {static_cast<uint16_t>(p), 1, static_cast<uint8_t>(p), 0, 0};
-    newChain(p);
+    codes_[p] = {static_cast<uint16_t>(p), 1, static_cast<uint8_t>(p), 0, 0, 0, 0};
+    newChain(p, kNoParent);
   }
 }
 
@@ -72,7 +110,12 @@ void GifLzwEncoder::put(uint32_t code) {
   bitCount_ += width_;
   if (bitCount_ >= 32) {
     if (byteCount_ + 4 > bytes_.size()) bytes_.resize(2 * bytes_.size());
-    for (int i = 0; i < 4; ++i) bytes_[byteCount_ + i] = static_cast<uint8_t>(bits_ >> (8 * i));
+    const uint32_t word = static_cast<uint32_t>(bits_);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&bytes_[byteCount_], &word, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) bytes_[byteCount_ + i] = static_cast<uint8_t>(word >> (8 * i));
+    }
     byteCount_ += 4;
     bits_ >>= 32;
     bitCount_ -= 32;
@@ -82,25 +125,39 @@ void GifLzwEncoder::put(uint32_t code) {
   if (next_ >= (1u << width_) && code <= kLastCode) ++width_;
 }
 
-void GifLzwEncoder::end(uint32_t cur, uint32_t pixel) {
+void GifLzwEncoder::endRun(uint32_t cur, uint32_t chain, uint32_t place, uint32_t pixel) {
   put(cur);
   if (next_ >= kLastCode) {
     put(clear_);
     start();
     return;
   }
-  Code& of = codes_[cur];
-  if (of.last == pixel) {
-    // cur ends its chain (the string one pixel longer was not known).
-    append(chains_[of.chain], next_);
-    codes_[next_] = {of.chain, static_cast<uint16_t>(of.place + 1), of.last, 0, 0};
-  } else {
-    table_[(size_t{cur} << codeSize_) | pixel] = (generation_ << 12) | next_;
-    of.childPixel = static_cast<uint8_t>(pixel);
-    of.child = static_cast<uint16_t>(next_);
-    newChain(next_);
-    codes_[next_] = {static_cast<uint16_t>(next_), 1, static_cast<uint8_t>(pixel), 0, 0};
+  append(chain, next_);
+  codes_[next_] = {static_cast<uint16_t>(chain),
+                   static_cast<uint16_t>(place + 1),
+                   static_cast<uint8_t>(pixel),
+                   0,
+                   0,
+                   0,
+                   0};
+  ++next_;
+}
+
+void GifLzwEncoder::endChange(uint32_t cur, uint32_t pixel) {
+  put(cur);
+  if (next_ >= kLastCode) {
+    put(clear_);
+    start();
+    return;
   }
+  table_[(size_t{cur} << codeSize_) | pixel] = (generation_ << 12) | next_;
+  newChain(next_, cur);
+  Code& of = codes_[cur];
+  of.childPixel = static_cast<uint8_t>(pixel);
+  of.child = static_cast<uint16_t>(next_);
+  of.childAt = chains_[next_].at;
+  of.childLength = 1;
+  codes_[next_] = {static_cast<uint16_t>(next_), 1, static_cast<uint8_t>(pixel), 0, 0, 0, 0};
   ++next_;
 }
 
@@ -109,9 +166,11 @@ void GifLzwEncoder::endPixel(uint32_t cur, uint32_t pixel) {
   if (next_ >= kLastCode) {
     put(clear_);
     start();
+    std::fill_n(next16_.begin(), size_t{clear_} << codeSize_, 0);
     return;
   }
-  table_[(size_t{cur} << codeSize_) | pixel] = (generation_ << 12) | next_;
+  next16_[(size_t{cur} << codeSize_) | pixel] = static_cast<uint16_t>(next_ << codeSize_);
+  std::fill_n(next16_.begin() + (static_cast<ptrdiff_t>(next_) << codeSize_), size_t{clear_}, 0);
   ++next_;
 }
 
@@ -131,43 +190,56 @@ void GifLzwEncoder::begin(int bits) {
 void GifLzwEncoder::add(uint8_t raw, size_t length) {
   if (length == 0) return;
   const uint32_t pixel = raw & (clear_ - 1);
-  uint32_t cur = cur_;
+  // The chain the string so far is in, and its place there, once the
+  // run's first pixel is taken. The string followed by a pixel it does not
+  // end in is the first of its chain, as is the pixel alone.
+  uint32_t chain = pixel;
+  size_t place = 1;
+  uint32_t at = 0, chainLength = 0;  // the chain's, when already known
   if (!any_) {
-    cur = pixel;
     any_ = true;
   } else {
-    const Code& of = codes_[cur];
+    const Code& of = codes_[cur_];
     if (of.last == pixel) {
-      // The same pixel again: the run goes on.
+      // The same pixel again (its bits above the code size differed).
+      chain = of.chain;
+      place = of.place;
       ++length;
     } else if (of.childPixel == pixel && of.child != 0) {
-      cur = of.child;
+      chain = of.child;
+      at = of.childAt;
+      chainLength = of.childLength;
     } else {
-      const uint32_t entry = table_[(size_t{cur} << codeSize_) | pixel];
+      const uint32_t entry = table_[(size_t{cur_} << codeSize_) | pixel];
       if ((entry >> 12) == generation_) {
-        cur = entry & 0xFFF;
+        chain = entry & 0xFFF;
       } else {
-        end(cur, pixel);
-        cur = pixel;
+        endChange(cur_, pixel);
       }
     }
   }
   --length;
-  // cur ends in the run's pixel: the longer strings of its chain are cur
-  // followed by more of it. Take the longest the run holds; when the run
-  // is longer, write it and go on from the pixel alone.
-  while (length > 0) {
-    const Code of = codes_[cur];
-    const Chain& chain = chains_[of.chain];
-    const size_t take = std::min<size_t>(of.place + length, chain.length);
-    cur = chainCodes_[chain.at + take - 1];
-    length -= take - of.place;
-    if (length == 0) break;
-    end(cur, pixel);
-    cur = pixel;
+  // The longer strings of the chain are the string so far followed by more
+  // of the pixel. Take the longest the run holds; when the run is longer,
+  // write it and go on from the pixel alone.
+  for (;;) {
+    if (chainLength == 0) {
+      at = chains_[chain].at;
+      chainLength = chains_[chain].length;
+    }
+    const size_t take = std::min<size_t>(place + length, chainLength);
+    const uint32_t cur = chainCodes_[at + take - 1];
+    length -= take - place;
+    if (length == 0) {
+      cur_ = cur;
+      return;
+    }
+    endRun(cur, chain, static_cast<uint32_t>(take), pixel);
+    chain = pixel;
+    place = 1;
+    chainLength = 0;
     --length;
   }
-  cur_ = cur;
 }
 
 void GifLzwEncoder::finish(std::string& out) {
@@ -197,28 +269,42 @@ void GifLzwEncoder::encode(const std::vector<GifRun>& runs, int bits, std::strin
 
 void GifLzwEncoder::encode(const uint8_t* rows, size_t width, size_t height, size_t stride,
                            int bits, std::string& out) {
+  // By runs where they are long (as in the black-and-white display), or
+  // where a code and a pixel do not fit the short table.
+  if (std::clamp(bits, 2, 8) > 4 ||
+      width * height >= kLongRuns * Changes(rows, width, height, stride)) {
+    runs_.clear();
+    for (size_t y = 0; y < height; ++y) AppendRuns(rows + y * stride, width, runs_);
+    encode(runs_, bits, out);
+    return;
+  }
   begin(bits);
+  const size_t size = static_cast<size_t>(kMaxCodes) << codeSize_;
+  if (next16_.size() < size) next16_.resize(size);
+  std::fill_n(next16_.begin(), size_t{clear_} << codeSize_, 0);
   const uint32_t mask = clear_ - 1;
-  uint32_t cur = 0;
+  const int shift = codeSize_;
+  // The string so far as its code << codeSize_, the place of its row.
+  uint32_t at = 0;
   for (size_t y = 0; y < height; ++y) {
     const uint8_t* p = rows + y * stride;
     const uint8_t* const last = p + width;
     if (y == 0 && p < last) {
-      cur = *p++ & mask;
+      at = (*p++ & mask) << shift;
       any_ = true;
     }
     for (; p < last; ++p) {
       const uint32_t pixel = *p & mask;
-      const uint32_t entry = table_[(size_t{cur} << codeSize_) | pixel];
-      if ((entry >> 12) == generation_) {
-        cur = entry & 0xFFF;
+      const uint32_t entry = next16_[at | pixel];
+      if (entry != 0) {
+        at = entry;
       } else {
-        endPixel(cur, pixel);
-        cur = pixel;
+        endPixel(at >> shift, pixel);
+        at = pixel << shift;
       }
     }
   }
-  cur_ = cur;
+  cur_ = at >> shift;
   finish(out);
 }
 

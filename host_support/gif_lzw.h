@@ -64,31 +64,39 @@ class GifLzwEncoder {
   // Of each code: its chain (the code of the chain's first string), its
   // place in the chain from 1, its last pixel, and the string given last
   // that is it followed by another pixel (`child`, 0 for none; most codes
-  // have one at most, and it is looked at before the table).
+  // have one at most, and it is looked at before the table), with where
+  // that string's chain is and how long it is.
   struct Code {
     uint16_t chain = 0;
     uint16_t place = 0;
     uint8_t last = 0;
     uint8_t childPixel = 0;
     uint16_t child = 0;
+    uint16_t childAt = 0;
+    uint16_t childLength = 0;
   };
   // A chain: S + p, S + pp, ... for one string S (empty for the runs of p
-  // alone) and one pixel p, at chainCodes_[at ..] (room for `room`).
+  // alone) and one pixel p, at chainCodes_[at ..] (room for `room`); the
+  // code of S, whose child it may be (none for the runs of p alone).
   struct Chain {
     uint16_t at = 0;
     uint16_t length = 0;
     uint16_t room = 0;
+    uint16_t parent = 0;
   };
 
   void start();  // the table as after a clear code
   void put(uint32_t code);
   // The code `cur` written, and the string it stands for followed by
-  // `pixel` given the next code (or the table started again).
-  void end(uint32_t cur, uint32_t pixel);
+  // `pixel` given the next code (or the table started again): where cur is
+  // the last of `chain`, at `place`, and ends in that pixel ...
+  void endRun(uint32_t cur, uint32_t chain, uint32_t place, uint32_t pixel);
+  // ... or where it ends in another.
+  void endChange(uint32_t cur, uint32_t pixel);
   // The same, pixels coming one at a time (no chains kept).
   void endPixel(uint32_t cur, uint32_t pixel);
-  void newChain(uint32_t code);
-  void append(Chain& chain, uint32_t code);
+  void newChain(uint32_t code, uint32_t parent);
+  void append(uint32_t chain, uint32_t code);
 
   int codeSize_ = 2;  // bits of a pixel in the code stream (2..8)
   uint32_t clear_ = 4;
@@ -98,10 +106,14 @@ class GifLzwEncoder {
   bool any_ = false;  // a pixel has come: cur_ holds the string so far
   uint32_t cur_ = 0;
   // (generation << 12) | code of the string `code` followed by `pixel`, at
-  // code << codeSize_ | pixel: only where the pixel is not the string's
-  // last (the chains have those) when the pixels come in runs, all of them
-  // when they come a pixel at a time.
+  // code << codeSize_ | pixel, where the pixel is not the string's last
+  // (the chains have those).
   std::vector<uint32_t> table_;
+  // When pixels come one at a time (code sizes up to 4): the code of the
+  // string `code` followed by `pixel`, shifted left by codeSize_, at
+  // code << codeSize_ | pixel (0 for none), so that the entry is already
+  // the place of the next; a code's row is cleared when it is given.
+  std::vector<uint16_t> next16_;
   std::vector<Code> codes_;
   std::vector<Chain> chains_;  // by the code of the chain's first string
   // Every chain's codes; a chain that outgrows its room moves to the end
@@ -110,6 +122,7 @@ class GifLzwEncoder {
   std::vector<uint16_t> chainCodes_;
   size_t chainEnd_ = 0;
 
+  std::vector<GifRun> runs_;    // rows taken by runs
   std::vector<uint8_t> bytes_;  // the code stream before it is cut in blocks
   size_t byteCount_ = 0;
   uint64_t bits_ = 0;  // bits not yet in bytes_
