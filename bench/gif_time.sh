@@ -3,10 +3,11 @@
 # (--aspect), on one core, interleaved: for each 2000-record design of the
 # kept designs (lines, shapes, fills, mixed, roses; in display 2 and 3 the
 # design in that display's colours where one is kept) in displays 1 to 3,
-# ROUNDS rounds of each, the medians in milliseconds, the 4:3 time against
-# the native one's (ratio) and the files' sizes in bytes.
+# ROUNDS rounds of RUNS runs of each, the medians of the rounds in
+# milliseconds a run, the 4:3 time against the native one's (ratio) and the
+# files' sizes in bytes.
 #
-#   bench/gif_time.sh [BUILD_DIR] [ROUNDS] [BEFORE]
+#   bench/gif_time.sh [BUILD_DIR] [ROUNDS] [RUNS] [BEFORE]
 #
 # BEFORE, another velmora-render (an older build), is run in the same rounds
 # too, for the before and after in one run: its times (b_), its ratio, and
@@ -15,20 +16,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 rounds=${2:-5}
-before=${3:-}
+runs=${3:-3}
+before=${4:-}
 core=${CORE:-1}
 designs=tests/render/designs
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-# Milliseconds of one run of the command.
+# Milliseconds a run of the command, over RUNS runs.
 ms() {
   local start end
   start=$(date +%s%N)
-  taskset -c "$core" "$@" >/dev/null
+  for ((r = 0; r < runs; r++)); do taskset -c "$core" "$@" >/dev/null; done
   end=$(date +%s%N)
-  echo "scale=3; ($end - $start) / 1000000" | bc
+  echo "scale=3; ($end - $start) / 1000000 / $runs" | bc
 }
 size() { stat -c %s "$1"; }
 
