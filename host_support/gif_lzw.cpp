@@ -49,7 +49,9 @@ size_t Changes(const uint8_t* rows, size_t width, size_t height, size_t stride) 
         differ |= differ >> 4;
         differ |= differ >> 2;
         differ |= differ >> 1;
-        changes += static_cast<size_t>(std::popcount(differ & kLow));
+        // The low bits summed by one multiplication (no popcount below
+        // x86-64's later levels).
+        changes += static_cast<size_t>(((differ & kLow) * kLow) >> 56);
       }
     }
     for (; x < width; ++x) changes += p[x] != p[x - 1];
