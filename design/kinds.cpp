@@ -95,8 +95,13 @@ void DrawBlockStamp(const Target& t, const Rec& r) {
   t.screen.PutBlock(r.p3, r.p4, t.mainBlock, PutAction::Xor);
 }
 
+// Where nobody sees the steps, a rose leaves out the lines that change no
+// pixel.
 void DrawRoseRecord(const Target& t, const Rec& r) {
-  RoseRenderer(t.screen, r.p1, r.p2, r.p3, r.p4, r.p5);
+  if (t.stepsUnseen)
+    UnseenRoseRenderer(t.screen, r.p1, r.p2, r.p3, r.p4, r.p5);
+  else
+    RoseRenderer(t.screen, r.p1, r.p2, r.p3, r.p4, r.p5);
 }
 
 void DrawFrameTwoCapture(const Target& t, const Rec& r) {

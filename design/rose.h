@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "design/rose_walk.h"
+
 namespace velmora {
 
 class Screen;
@@ -20,14 +22,16 @@ void RosePoints(int cx, int cy, int radius, int petals,
 void PlainRosePoints(int cx, int cy, int radius, int petals,
                      const std::function<void(int64_t x, int64_t y)>& point);
 
-// Roses up to this radius and petal count are walked the fast way with the
-// narrowest check of each rounding; the others with a wider one.
-inline constexpr int kRoseFastRadius = 1000;
-inline constexpr int kRoseFastPetals = 64;
-
 // Draws the rose around (cx, cy): M = R x 6.28318 rounded, M + 1 points
 // joined by lines, the first point (cx + R, cy) first set in colour 2.
 // R = 0 draws the single start point in the colour.
 void RoseRenderer(Screen& screen, int cx, int cy, int radius, int colour, int petals);
+
+// The same pixels as RoseRenderer, for a drawing whose steps nobody sees
+// (rose_unseen.cpp). Every line of a rose is drawn in its one colour, so
+// the lines may come in any order, and those that cannot reach the
+// viewport, or come after it shows nothing but that colour, are left out:
+// their points are not even worked out.
+void UnseenRoseRenderer(Screen& screen, int cx, int cy, int radius, int colour, int petals);
 
 }  // namespace velmora

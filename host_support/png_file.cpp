@@ -1,11 +1,11 @@
 #include "host_support/png_file.h"
 
-#include <libdeflate.h>
 #include <png.h>
 #include <zlib.h>
 
 #include <cstring>
 
+#include "host_support/png_encoder.h"
 #include "platform/file_writer.h"
 #include "platform/files.h"
 
@@ -32,95 +32,11 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-void WriteToString(png_structp png, png_bytep data, size_t size) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-  bool ok = true;
-  try {
-    out->append(reinterpret_cast<const char*>(data), size);
-  } catch (...) {
-    ok = false;
-  }
-  if (!ok) png_error(png, "out of memory");
-}
-
-void FlushNothing(png_structp) {}
-
-// The movie's zlib stream is made by libdeflate at this level: measured on
-// a 2000-record design (bench_png), it is a little smaller than zlib's best
-// and takes a sixth of its time.
-constexpr int kMovieLevel = 6;
-
-// The chunk's data: keyword, a zero byte, compression method 0, then the
-// movie as a zlib stream. Written raw so that every byte of the movie,
-// zero bytes included, is kept.
-bool MovieChunkData(std::string_view movie, std::string& data) {
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(kMovieLevel);
-  if (compressor == nullptr) return false;
-  const size_t bound = libdeflate_zlib_compress_bound(compressor, movie.size());
-  data.assign(kMovieChunkKeyword);
-  data.push_back('\0');
-  data.push_back('\0');
-  const size_t head = data.size();
-  data.resize(head + bound);
-  const size_t packed =
-      libdeflate_zlib_compress(compressor, movie.data(), movie.size(), data.data() + head, bound);
-  libdeflate_free_compressor(compressor);
-  if (packed == 0) return false;
-  data.resize(head + packed);
-  return true;
-}
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  int colourType = PNG_COLOR_TYPE_PALETTE;
-  const png_color* palette = nullptr;
-  int paletteEntries = 0;
-  const uint8_t* pixels = nullptr;
-  size_t rowBytes = 0;
-};
-
-bool WritePng(const Picture& picture, const std::string& chunk, std::string& out,
-              Messages& messages) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &messages, &OnError, &OnWarning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, &WriteToString, &FlushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, picture.colourType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (picture.colourType == PNG_COLOR_TYPE_PALETTE) {
-    png_set_PLTE(png, info, picture.palette, picture.paletteEntries);
-  }
-  png_write_info(png, info);
-  if (!chunk.empty()) {
-    png_write_chunk(png, kTextChunk, reinterpret_cast<png_const_bytep>(chunk.data()), chunk.size());
-  }
-  for (int y = 0; y < picture.height; ++y) {
-    png_write_row(png, picture.pixels + static_cast<size_t>(y) * picture.rowBytes);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-bool Encode(const Picture& picture, std::string_view movie, std::string& out, MovieChunk carry) {
-  std::string chunk;
+// Whether a picture carries its movie: every picture of a design does,
+// other pictures only when there is one.
+bool Encode(const png::Image& image, std::string_view movie, std::string& out, MovieChunk carry) {
   const bool carried = carry == MovieChunk::Always || !movie.empty();
-  if (carried && !MovieChunkData(movie, chunk)) return false;
-  Messages messages;
-  out.clear();
-  if (WritePng(picture, chunk, out, messages)) return true;
-  out.clear();
-  return false;
+  return png::Encode(image, kMovieChunkKeyword, carried ? &movie : nullptr, out);
 }
 
 struct Source {
@@ -259,20 +175,14 @@ bool EncodePng(const Frame& frame, std::string_view movie, std::string& out, Mov
   for (size_t i = 0; i < count; ++i) {
     if (frame.pixels[i] >= entries && frame.pixels[i] < 16) entries = frame.pixels[i] + 1;
   }
-  png_color palette[16];
-  for (int i = 0; i < entries; ++i) {
-    const Rgb& c = frame.palette[static_cast<size_t>(i)];
-    palette[i] = {c.r, c.g, c.b};
-  }
-  Picture picture;
-  picture.width = frame.width;
-  picture.height = frame.height;
-  picture.colourType = PNG_COLOR_TYPE_PALETTE;
-  picture.palette = palette;
-  picture.paletteEntries = entries;
-  picture.pixels = frame.pixels;
-  picture.rowBytes = static_cast<size_t>(frame.width);
-  return Encode(picture, movie, out, chunk);
+  png::Image image;
+  image.width = frame.width;
+  image.height = frame.height;
+  image.palette = frame.palette.data();
+  image.paletteEntries = entries;
+  image.pixels = frame.pixels;
+  image.rowBytes = static_cast<size_t>(frame.width);
+  return Encode(image, movie, out, chunk);
 }
 
 bool WritePngFile(const std::string& path, const Frame& frame, std::string_view movie,
@@ -287,13 +197,13 @@ bool EncodeRgbPng(int width, int height, const uint8_t* rgb, std::string_view mo
       static_cast<int64_t>(width) * height > kMaxPngPixels) {
     return false;
   }
-  Picture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.colourType = PNG_COLOR_TYPE_RGB;
-  picture.pixels = rgb;
-  picture.rowBytes = static_cast<size_t>(width) * 3;
-  return Encode(picture, movie, out, chunk);
+  png::Image image;
+  image.width = width;
+  image.height = height;
+  image.indexed = false;
+  image.pixels = rgb;
+  image.rowBytes = static_cast<size_t>(width) * 3;
+  return Encode(image, movie, out, chunk);
 }
 
 bool WriteRgbPngFile(const std::string& path, int width, int height, const uint8_t* rgb,

@@ -60,16 +60,6 @@ bool WriteAll(WriterSystem& system, int fd, const char* data, size_t size) {
   return true;
 }
 
-// Makes the directory entry of a finished rename durable. The new file is
-// in place by then whatever this says, so its result is not a failure of
-// the write.
-void SyncDirectory(WriterSystem& system, const std::string& directory) {
-  const int fd = system.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return;
-  system.fsync(fd);
-  system.close(fd);
-}
-
 // The process id in a temporary's name ".NAME.PID-RANDOM.tmp", or 0.
 long ProcessOfTemporary(const std::string& name) {
   if (name.size() < 6 || name[0] != '.' || name.compare(name.size() - 4, 4, ".tmp") != 0) return 0;
@@ -166,7 +156,7 @@ std::optional<PreparedWrite> FileWriter::Prepare(const std::string& path,
   } else {
     prepared.target = Followed(path);  // a dangling link makes the file it names
   }
-  RemoveStaleTemporaries(DirectoryOf(prepared.target));
+  if (removeStaleTemporaries) RemoveStaleTemporaries(DirectoryOf(prepared.target));
 
   // A unique new name: O_EXCL never opens a file that is already there
   // (nor follows a link in the way); a few random tries find a free one.
@@ -215,8 +205,17 @@ bool FileWriter::Commit(const PreparedWrite& prepared) const {
     system->unlink(prepared.temporary.c_str());
     return false;
   }
-  SyncDirectory(*system, DirectoryOf(prepared.target));
+  // The new file is in place by now whatever the sync says, so its result
+  // is not a failure of the write.
+  if (syncDirectory) SyncDirectory(DirectoryOf(prepared.target));
   return true;
+}
+
+bool FileWriter::SyncDirectory(const std::string& directory) const {
+  const int fd = system->open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool synced = system->fsync(fd) == 0;
+  return system->close(fd) == 0 && synced;
 }
 
 void FileWriter::Discard(const PreparedWrite& prepared) const {

@@ -55,6 +55,12 @@ class FileWriter {
  public:
   WriteFaults faults;
   WriterSystem* system = &WriterSystem::Real();
+  // A command that writes many files into one directory clears these and
+  // does both once itself: the stale temporaries removed before the first
+  // write, the directory synced after the last commit (each file's bytes
+  // are still synced before its rename).
+  bool removeStaleTemporaries = true;
+  bool syncDirectory = true;
 
   // Writes `bytes` as the whole new content of `path`. False when anything
   // fails; the old file and the directory are then as they were.
@@ -65,6 +71,11 @@ class FileWriter {
   std::optional<PreparedWrite> Prepare(const std::string& path, std::string_view bytes) const;
   bool Commit(const PreparedWrite& prepared) const;
   void Discard(const PreparedWrite& prepared) const;
+
+  // Makes the directory entries of finished renames in `directory`
+  // durable. False when it could not be synced (the files are in place
+  // whatever it says).
+  bool SyncDirectory(const std::string& directory) const;
 };
 
 // FileWriter without faults.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/raster/simd_level.h"
 #include "platform/rounding.h"
@@ -281,6 +282,43 @@ int Screen::pixel(int px, int py) const {
   settled();
   if (px < 0 || px >= width_ || py < 0 || py >= kHeight) return -1;
   return pixels_[static_cast<size_t>(py) * static_cast<size_t>(width_) + static_cast<size_t>(px)];
+}
+
+bool Screen::pixelsOtherThan(int colour, PixelBox& box) const {
+  return pixelsOtherThan(colour, PixelBox{viewLeft_, viewTop_, viewRight_, viewBottom_}, box);
+}
+
+bool Screen::pixelsOtherThan(int colour, const PixelBox& within, PixelBox& box) const {
+  settled();
+  if (!graphics()) return false;
+  const uint64_t ink = clampColour(colour) * 0x0101010101010101ULL;
+  const int fromX = std::max(viewLeft_, within.left), toX = std::min(viewRight_, within.right);
+  const int fromY = std::max(viewTop_, within.top), toY = std::min(viewBottom_, within.bottom);
+  if (fromX > toX || fromY > toY) return false;
+  box = PixelBox{toX + 1, toY + 1, fromX - 1, fromY - 1};
+  for (int y = fromY; y <= toY; ++y) {
+    const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    // Eight pixels at a time while they all show the colour, then pixel
+    // by pixel; the same from the right.
+    int x = fromX;
+    for (uint64_t word; x + 8 <= toX + 1; x += 8) {
+      std::memcpy(&word, row + x, 8);
+      if (word != ink) break;
+    }
+    while (x <= toX && row[x] == (ink & 0xff)) ++x;
+    if (x > toX) continue;  // the whole row shows the colour
+    int right = toX;
+    for (uint64_t word; right - 7 > x; right -= 8) {
+      std::memcpy(&word, row + right - 7, 8);
+      if (word != ink) break;
+    }
+    while (row[right] == (ink & 0xff)) --right;
+    box.left = std::min(box.left, x);
+    box.right = std::max(box.right, right);
+    box.top = std::min(box.top, y);
+    box.bottom = y;
+  }
+  return box.left <= box.right;
 }
 
 Frame Screen::frame() const {

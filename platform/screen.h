@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "platform/block.h"
@@ -155,6 +156,47 @@ class Screen {
     settled();
     return pixels_.data();
   }
+
+  // What a drawing's pixels depend on besides its own fields and the
+  // pixels under it: the mode, the viewport and the logical window. On two
+  // screens of one mapping a shape is drawn at the same pixels in the same
+  // colours.
+  struct Mapping {
+    int mode = 0;
+    int viewLeft = 0, viewTop = 0, viewRight = 0, viewBottom = 0;
+    bool windowSet = false;
+    double winLeft = 0, winTop = 0, winRight = 0, winBottom = 0;
+    friend bool operator==(const Mapping&, const Mapping&) = default;
+  };
+  Mapping mapping() const {
+    return {mode_,      viewLeft_, viewTop_, viewRight_, viewBottom_,
+            windowSet_, winLeft_,  winTop_,  winRight_,  winBottom_};
+  }
+  // Logical to real (unrounded) pixel coordinate, as the window maps it;
+  // the pixel is this rounded, halves to even.
+  long double toRealPixelX(double x) const { return mapX(x); }
+  long double toRealPixelY(double y) const { return mapY(y); }
+  // The smallest box of viewport pixels (inclusive) that holds every one
+  // not showing the colour as this mode draws it; false when there is
+  // none, and drawing in that colour can change nothing (always in the
+  // text mode, where nothing is drawn).
+  struct PixelBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+  };
+  bool pixelsOtherThan(int colour, PixelBox& box) const;
+  // The same for the pixels of the viewport within `within`.
+  bool pixelsOtherThan(int colour, const PixelBox& within, PixelBox& box) const;
+
+  // Runs of physical pixels, each of one row from x on, written again as a
+  // drawing left them (each colour as this mode draws it), clipped at the
+  // viewport. Not a service: no step, nothing fails; the text mode takes
+  // nothing. velmora-render draws a drawing met again this way, where
+  // nobody sees the steps it would take.
+  struct PixelRun {
+    int16_t x, y, length;
+    uint8_t colour;
+  };
+  void WritePixelRuns(std::span<const PixelRun> runs);
 
   // For tests: every service takes its plain, general path, the slow
   // reference that the fast paths are checked against pixel for pixel.

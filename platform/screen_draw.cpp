@@ -199,6 +199,19 @@ bool Screen::ResetPixel(double x, double y) {
   return true;
 }
 
+void Screen::WritePixelRuns(std::span<const PixelRun> runs) {
+  if (!graphics()) return;
+  for (const PixelRun& run : runs) {
+    const int64_t left = std::max<int64_t>(run.x, viewLeft_);
+    const int64_t right = std::min<int64_t>(int64_t{run.x} + run.length - 1, viewRight_);
+    if (run.y < viewTop_ || run.y > viewBottom_ || left > right) continue;
+    touchedFromRow(run.y, left, right);
+    raster::FillSpan(pixels_.data() + static_cast<size_t>(run.y) * static_cast<size_t>(width_) +
+                         static_cast<size_t>(left),
+                     static_cast<size_t>(right - left + 1), clampColour(run.colour), simd_);
+  }
+}
+
 bool Screen::drawEllipseFast(double cx, double cy, double a, double b, uint8_t colour) {
   raster::EllipseOutline outline;
   if (!raster::PlanEllipse(cx, cy, a, b, outline)) return false;

@@ -5,46 +5,63 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <utility>
+
+#include "render/render_options.h"
 
 namespace velmora::render {
 
 namespace {
 
 // The temporaries a signal handler must remove: a fixed table of names,
-// filled and cleared by the OutputSets on the main thread and read by the
-// handler, which can only make async-signal-safe calls. This is the one
-// piece of process-wide state here: a signal reaches the process, not an
-// object.
-constexpr size_t kMaxTemporaries = 16;
+// filled and cleared by the OutputSets (on any thread: --out-dir stages on
+// several) and read by the handler, which can only make
+// async-signal-safe calls. This is the one piece of process-wide state
+// here: a signal reaches the process, not an object. Each of -j's threads
+// has at most a picture and a GIF staged at once.
+constexpr size_t kMaxTemporaries = 2 * kMaxJobs + 16;
 constexpr size_t kMaxName = 4096;
+// A slot's state: free, being filled by the thread that took it, or
+// naming a temporary the handler removes.
+constexpr int kFree = 0, kFilling = 1, kNamed = 2;
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the states");
 struct Temporaries {
   std::array<std::array<char, kMaxName>, kMaxTemporaries> names{};
-  std::array<volatile sig_atomic_t, kMaxTemporaries> used{};
+  std::array<std::atomic<int>, kMaxTemporaries> state{};
 };
 Temporaries temporaries;
 
-void Register(const std::string& name) {
-  if (name.empty() || name.size() >= kMaxName) return;
+// The slot that now names `name`, or -1 when none is free (a signal then
+// leaves that temporary, as a kill does, for a later run to remove).
+int Register(const std::string& name) {
+  if (name.empty() || name.size() >= kMaxName) return -1;
   for (size_t i = 0; i < kMaxTemporaries; ++i) {
-    if (temporaries.used[i] != 0) continue;
+    int expected = kFree;
+    if (!temporaries.state[i].compare_exchange_strong(expected, kFilling)) continue;
     std::memcpy(temporaries.names[i].data(), name.c_str(), name.size() + 1);
-    temporaries.used[i] = 1;
-    return;
+    temporaries.state[i].store(kNamed);
+    return static_cast<int>(i);
   }
+  return -1;
 }
 
-void Unregister(const std::string& name) {
+void Unregister(int slot) {
+  if (slot >= 0) temporaries.state[static_cast<size_t>(slot)].store(kFree);
+}
+
+void UnlinkNamed() {
   for (size_t i = 0; i < kMaxTemporaries; ++i) {
-    if (temporaries.used[i] != 0 && name == temporaries.names[i].data()) temporaries.used[i] = 0;
+    if (temporaries.state[i].load() == kNamed) ::unlink(temporaries.names[i].data());
   }
 }
 
 extern "C" void OnSignal(int signal) {
-  for (size_t i = 0; i < kMaxTemporaries; ++i) {
-    if (temporaries.used[i] != 0) ::unlink(temporaries.names[i].data());
-  }
+  UnlinkNamed();
   ::_exit(128 + signal);
 }
 
@@ -127,7 +144,36 @@ bool OutputSet::check(const std::string& path, std::string& reason) {
   return false;
 }
 
+bool StagingGate::enter() {
+  // Counted in before the look at closed_, and close() sets closed_ before
+  // it counts: either this stage sees the gate closed, or close() waits
+  // for it.
+  inside_.fetch_add(1);
+  if (!closed_.load()) return true;
+  leave();
+  return false;
+}
+
+void StagingGate::leave() {
+  inside_.fetch_sub(1);
+}
+
+void StagingGate::close() {
+  closed_.store(true);
+  while (inside_.load() != 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 bool OutputSet::stage(const std::string& path, std::string_view bytes, std::string& reason) {
+  if (gate != nullptr && !gate->enter()) {
+    reason = "the run is ending";
+    return false;
+  }
+  const bool staged = stageNow(path, bytes, reason);
+  if (gate != nullptr) gate->leave();
+  return staged;
+}
+
+bool OutputSet::stageNow(const std::string& path, std::string_view bytes, std::string& reason) {
   Staged staged;
   staged.path = path;
   if (path == "-") {
@@ -143,12 +189,25 @@ bool OutputSet::stage(const std::string& path, std::string_view bytes, std::stri
     return false;
   }
   staged.prepared = std::move(*prepared);
-  Register(staged.prepared.temporary);
+  staged.slot = Register(staged.prepared.temporary);
   staged_.push_back(std::move(staged));
   return true;
 }
 
 bool OutputSet::commit(std::string& failedPath, std::string& reason) {
+  if (gate == nullptr) return commitNow(failedPath, reason);
+  if (!gate->enter()) {
+    failedPath = staged_.empty() ? "" : staged_.front().path;
+    reason = "the run is ending";
+    discard();
+    return false;
+  }
+  const bool committed = commitNow(failedPath, reason);
+  gate->leave();
+  return committed;
+}
+
+bool OutputSet::commitNow(std::string& failedPath, std::string& reason) {
   bool ok = true;
   auto failed = [&](const Staged& staged) {
     if (!ok) return;
@@ -163,7 +222,7 @@ bool OutputSet::commit(std::string& failedPath, std::string& reason) {
     errno = 0;
     const bool done = ok && writer.Commit(staged.prepared);
     if (!done) writer.Discard(staged.prepared);
-    Unregister(staged.prepared.temporary);
+    Unregister(std::exchange(staged.slot, -1));
     staged.prepared.temporary.clear();
     if (!done) failed(staged);
   }
@@ -180,9 +239,13 @@ void OutputSet::discard() {
   for (Staged& staged : staged_) {
     if (staged.prepared.temporary.empty()) continue;
     writer.Discard(staged.prepared);
-    Unregister(staged.prepared.temporary);
+    Unregister(std::exchange(staged.slot, -1));
   }
   staged_.clear();
+}
+
+void RemoveStagedTemporaries() {
+  UnlinkNamed();
 }
 
 void RemoveTemporariesOnSignals() {

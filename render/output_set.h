@@ -7,6 +7,7 @@
 // process ends. "-" names standard output.
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,24 @@
 #include "platform/file_writer.h"
 
 namespace velmora::render {
+
+// Lets a run that writes files on several threads end on a signal with no
+// temporary left and no set half committed: once it is closed, no
+// OutputSet that holds it stages or commits, and close() returns only when
+// every stage and commit under way has finished (each staged temporary is
+// then in the table RemoveStagedTemporaries() reads).
+class StagingGate {
+ public:
+  // False once closed; otherwise the caller stages, then leaves.
+  bool enter();
+  void leave();
+  void close();
+  bool closed() const { return closed_.load(); }
+
+ private:
+  std::atomic<bool> closed_{false};
+  std::atomic<int> inside_{0};
+};
 
 class OutputSet {
  public:
@@ -37,17 +56,21 @@ class OutputSet {
   void discard();
 
   FileWriter writer;
+  StagingGate* gate = nullptr;  // none: a run of one thread
 
  private:
   struct Staged {
     std::string path;
     PreparedWrite prepared;
     bool toStandardOutput = false;
+    int slot = -1;  // its place in the signal handler's table, or -1
   };
   struct Identity {
     dev_t device;
     ino_t inode;
   };
+  bool stageNow(const std::string& path, std::string_view bytes, std::string& reason);
+  bool commitNow(std::string& failedPath, std::string& reason);
   std::vector<Identity> inputs_;
   std::vector<std::string> checked_;
   std::vector<Staged> staged_;
@@ -56,5 +79,10 @@ class OutputSet {
 // Removes the staged temporaries of every live OutputSet and ends the
 // process with status 128 + the signal on SIGINT, SIGTERM and SIGHUP.
 void RemoveTemporariesOnSignals();
+
+// Removes the staged temporaries of every live OutputSet now, as that
+// handler does: for a run whose threads block those signals and take them
+// themselves, once its StagingGate is closed.
+void RemoveStagedTemporaries();
 
 }  // namespace velmora::render

@@ -27,12 +27,21 @@ ProgressBar::ProgressBar(std::string what, int total, std::ostream* out, Style s
       start_(now_()) {}
 
 ProgressBar::~ProgressBar() {
+  wipe();
+}
+
+void ProgressBar::wipe() {
   if (drawn_ && !style_.lines) {
     *terminal_ << '\r' << std::string(kWipeWidth, ' ') << '\r' << std::flush;
+    drawn_ = false;
   }
 }
 
 void ProgressBar::Replayed(const Frame& /*screen*/, int index, const OpRecord& /*record*/) {
+  show(index);
+}
+
+void ProgressBar::show(int index) {
   if (terminal_ == nullptr || total_ <= 0) return;
   const Clock::time_point now = now_();
   const auto every = style_.lines ? std::chrono::milliseconds(kLineEvery) : kRedrawEvery;
@@ -42,7 +51,7 @@ void ProgressBar::Replayed(const Frame& /*screen*/, int index, const OpRecord& /
   last_ = now;
   drawn_ = true;
   if (style_.lines) {
-    *terminal_ << what_ << ": " << index << " of " << total_ << " records ("
+    *terminal_ << what_ << ": " << index << " of " << total_ << " " << style_.unit << " ("
                << int64_t{index} * 100 / total_ << "%)\n"
                << std::flush;
     return;

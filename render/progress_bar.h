@@ -13,6 +13,10 @@
 
 namespace velmora::render {
 
+// A run of velmora-render shows how far it has come once it has taken this
+// long: a bar on a terminal, lines elsewhere with --progress.
+inline constexpr std::chrono::milliseconds kProgressAfter{1000};
+
 class ProgressBar final : public RenderWatcher {
  public:
   using Clock = std::chrono::steady_clock;
@@ -22,10 +26,12 @@ class ProgressBar final : public RenderWatcher {
 
   static constexpr std::chrono::milliseconds kLineEvery{1000};
 
-  // How it is shown: after how long, and as a bar or as lines.
+  // How it is shown: after how long, as a bar or as lines, and what the
+  // lines count.
   struct Style {
     std::chrono::milliseconds shownAfter = kShownAfter;
     bool lines = false;
+    const char* unit = "records";
   };
 
   // A bar named `what` (its first ten characters) for `total` records on
@@ -41,6 +47,13 @@ class ProgressBar final : public RenderWatcher {
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   void Replayed(const Frame& screen, int index, const OpRecord& record) override;
+
+  // `done` of the total are done: the bar (or a line) is drawn when it is
+  // due.
+  void show(int done);
+  // Takes the bar off the terminal line so that another line can be
+  // written there; the next show() draws it again at once. Lines stay.
+  void wipe();
 
  private:
   std::string what_;

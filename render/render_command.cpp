@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "render/archive_run.h"
 #include "render/hash_check.h"
 #include "render/lint_report.h"
 #include "render/progress_bar.h"
@@ -24,10 +25,6 @@
 namespace velmora::render {
 
 namespace {
-
-// A render shows how far it has come once it has taken this long: a bar on
-// a terminal, lines elsewhere with --progress.
-constexpr std::chrono::milliseconds kProgressAfter{1000};
 
 // One run's renders, each with what watches it.
 class Run {
@@ -118,10 +115,15 @@ class Run {
 }  // namespace
 
 int RunRender(const Options& options, EntryTable entries, const RenderStreams& streams) {
+  OutputSet outputs;
+  return RunRender(options, entries, streams, outputs);
+}
+
+int RunRender(const Options& options, EntryTable entries, const RenderStreams& streams,
+              OutputSet& outputs) {
   const RenderInput in = ReadRenderInput(options.input, options.lint);
   // Every output checked before the work, staged as it is made, and all
   // put in place at the end: a run that fails leaves none.
-  OutputSet outputs;
   CheckOutputs(options, in.fromPng, outputs);
   Run run(options, entries, streams, in, outputs);
   int status = kStatusOk;
@@ -160,6 +162,7 @@ int RenderCommand(const std::vector<std::string_view>& args, EntryTable entries,
     streams.err << "velmora-render: warning: " << line << "\n";
   }
   try {
+    if (options.outDir) return RunArchive(options, entries, streams);
     return RunRender(options, entries, streams);
   } catch (const RenderFailure& failure) {
     streams.out.flush();

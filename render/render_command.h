@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/output_set.h"
 #include "render/render_options.h"
 #include "shell/entry.h"
 
@@ -22,6 +23,10 @@ struct RenderStreams {
 // --lint). Throws RenderFailure when an input cannot be read or an output
 // cannot be written; every output is checked before any is written.
 int RunRender(const Options& options, EntryTable entries, const RenderStreams& streams);
+// The same with its outputs staged in `outputs` (its writer as the caller
+// set it up), and committed at the end.
+int RunRender(const Options& options, EntryTable entries, const RenderStreams& streams,
+              OutputSet& outputs);
 
 // The whole command: the arguments after the program's name read, --help,
 // the run, and "velmora-render: ..." on `err` with status 2 for a bad

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <filesystem>
+#include <utility>
 
 namespace velmora::render {
 
@@ -64,6 +65,16 @@ bool SetBench(std::string_view value, Options& options, std::string& error) {
   return true;
 }
 
+bool SetJobs(std::string_view value, Options& options, std::string& error) {
+  int64_t n = 0;
+  if (!WholeNumber(value, 1, kMaxJobs, n)) {
+    error = "bad count '" + std::string(value) + "' for -j (1 to " + std::to_string(kMaxJobs) + ")";
+    return false;
+  }
+  options.jobs = static_cast<int>(n);
+  return true;
+}
+
 constexpr auto kOptionRows = std::to_array<OptionRow>({
     {"-o", "--output", "OUT.png", &SetPath<&Options::output>,
      "write the picture to OUT.png (default: INPUT with its\n"
@@ -80,9 +91,12 @@ constexpr auto kOptionRows = std::to_array<OptionRow>({
      "each pause and tone, timed as the program pauses, at most\n"
      "50 frames a second, the finished picture held 3 seconds;\n"
      "line records have no pause, so a GIF of lines alone is\n"
-     "one frame"},
+     "one frame; with --out-dir, OUT.gif is a folder (DIR too\n"
+     "if you like) that gets each input's GIF as NAME.gif"},
     {"", "--speed", "N", &SetSpeed, "the replay speed of --gif (ReplaySpeed, default 1)"},
-    {"", "--hashes", "", &SetFlag<&Options::hashes>, "print one line per record: INDEX KIND HASH"},
+    {"", "--hashes", "", &SetFlag<&Options::hashes>,
+     "print one line per record: INDEX KIND HASH (with --out-dir\n"
+     "INPUT: INDEX KIND HASH, each input's lines together)"},
     {"", "--check", "FILE", &SetPath<&Options::check>,
      "render and compare with a file of --hashes lines; exit 1\n"
      "at the first record that differs"},
@@ -101,6 +115,11 @@ constexpr auto kOptionRows = std::to_array<OptionRow>({
     {"", "--progress", "", &SetFlag<&Options::progress>,
      "show how far each render has come on standard error even\n"
      "when it is not a terminal, as lines"},
+    {"", "--out-dir", "DIR", &SetPath<&Options::outDir>,
+     "render every INPUT to DIR/NAME.png, NAME its file name\n"
+     "without the extension, in parallel; with -d, --aspect,\n"
+     "--gif, --speed, --hashes and --progress"},
+    {"-j", "--jobs", "N", &SetJobs, "with --out-dir, render on N threads (default: one a core)"},
     {"-h", "--help", "", &SetFlag<&Options::help>, "print this text"},
     {"", "--version", "", &SetFlag<&Options::version>, "print the version"},
 });
@@ -152,9 +171,12 @@ class Parser {
   }
 
   bool takeInput(std::string_view arg) {
-    if (inputSeen_) return fail("more than one input: " + std::string(arg));
-    out_.input = std::string(arg);
-    inputSeen_ = true;
+    if (inputSeen_) {
+      out_.moreInputs.emplace_back(arg);
+    } else {
+      out_.input = std::string(arg);
+      inputSeen_ = true;
+    }
     return true;
   }
 
@@ -179,6 +201,32 @@ class Parser {
     if (out_.help || out_.version) return true;
     if (!inputSeen_) return fail("no input file given");
     if (out_.strict && !out_.lint) return fail("--strict needs --lint");
+    if (!out_.outDir) {
+      if (!out_.moreInputs.empty()) return fail("more than one input: " + out_.moreInputs[0]);
+      return true;
+    }
+    return finishOutDir();
+  }
+
+  // --out-dir writes one picture (and GIF) for each input: the options
+  // that name a single output, or report on one input, are refused.
+  bool finishOutDir() {
+    const std::pair<bool, std::string_view> single[] = {
+        {out_.output.has_value(), "-o"},
+        {out_.check.has_value(), "--check"},
+        {out_.lint, "--lint"},
+        {out_.sheet.has_value(), "--sheet"},
+        {out_.extract.has_value(), "--extract"},
+        {out_.bench.has_value(), "--bench"},
+    };
+    for (const auto& [given, name] : single) {
+      if (given) return fail(std::string(name) + " cannot be used with --out-dir");
+    }
+    if (out_.gif == "-") return fail("--gif - cannot be used with --out-dir (one GIF per input)");
+    if (out_.input == "-" ||
+        std::find(out_.moreInputs.begin(), out_.moreInputs.end(), "-") != out_.moreInputs.end()) {
+      return fail("standard input cannot be an input of --out-dir (it has no name)");
+    }
     return true;
   }
 
@@ -253,6 +301,8 @@ std::vector<std::string> IneffectiveOptions(const std::vector<std::string_view>&
   if (given("--aspect") > 0 && !options.writesPicture() && !options.gif) {
     lines.emplace_back("--aspect has no effect without a picture (-o) or --gif");
   }
+  if (given("--jobs") > 0 && !options.outDir)
+    lines.emplace_back("-j has no effect without --out-dir");
   for (const OptionRow& row : kOptionRows) {
     if (given(row.longName) > 1) {
       lines.push_back(std::string(row.longName) + " is given more than once; the last counts");
@@ -263,6 +313,7 @@ std::vector<std::string> IneffectiveOptions(const std::vector<std::string_view>&
 
 std::string Usage() {
   std::string text = R"(Usage: velmora-render [OPTIONS] INPUT
+       velmora-render --out-dir DIR [-j N] [OPTIONS] INPUT...
        velmora-render -h | --help | --version
 
 Renders a Velmora movie file (.ANH), or a PNG written by Velmora (which
@@ -289,6 +340,13 @@ the --check file) is ever an output. Every PNG written holds the movie in a
 compressed text chunk with the keyword velmora-movie, so it can be rendered
 again.
 
+With --out-dir each INPUT is rendered on its own, as the same options would
+render it alone, to DIR/NAME.png (and its GIF), written when it is done. An
+input that fails is named with its reason on standard error and the others
+go on. An input whose NAME an earlier input has, or whose picture would
+replace an input, is refused before any is rendered. DIR must exist; a
+picture already there is replaced.
+
 HASH is 16 hexadecimal digits: FNV-1a 64 (offset basis 0xcbf29ce484222325,
 prime 0x100000001b3) over the whole screen's palette indices after the
 record (the replay's count of records still to come in the top row
@@ -298,7 +356,8 @@ display of -d. --check compares the number of records first.
 Exit status: 0 success; 1 --check found a difference or --lint a problem;
 2 a bad option, an input that cannot be read, or an output that cannot be
 written (one line on standard error; no output is left: all are written
-together at the end); 128 + the signal when SIGINT, SIGTERM or SIGHUP
+together at the end), or with --out-dir any input that failed (the others'
+outputs are written); 128 + the signal when SIGINT, SIGTERM or SIGHUP
 ended it (its temporary files removed).
 )";
   return text;

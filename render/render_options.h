@@ -11,10 +11,14 @@
 
 namespace velmora::render {
 
+// The most threads -j asks for.
+inline constexpr int kMaxJobs = 256;
+
 struct Options {
-  std::string input;
-  std::optional<std::string> output;  // -o
-  int display = 1;                    // -d
+  std::string input;                    // the first INPUT
+  std::vector<std::string> moreInputs;  // the others, with --out-dir
+  std::optional<std::string> output;    // -o
+  int display = 1;                      // -d
   bool aspect = false;
   std::optional<std::string> gif;
   int16_t speed = 1;
@@ -26,13 +30,15 @@ struct Options {
   std::optional<std::string> extract;
   std::optional<int> bench;
   bool progress = false;
+  std::optional<std::string> outDir;  // --out-dir: every input to DIR/NAME.png
+  int jobs = 0;                       // -j; 0: one thread a core
   bool help = false;
   bool version = false;
 
-  // The picture is written when -o asks for it, or when nothing else is
-  // asked for.
+  // The picture is written when -o or --out-dir asks for it, or when
+  // nothing else is asked for.
   bool writesPicture() const {
-    return output.has_value() ||
+    return output.has_value() || outDir.has_value() ||
            !(gif || hashes || check || lint || sheet || extract || bench.has_value());
   }
   // -o, or INPUT with its extension replaced by ".png".

@@ -117,23 +117,31 @@ __attribute__((target("avx2"))) bool PaintIfOpenWide(uint8_t* line, int left, in
 
 }  // namespace
 
-OpenBitsFunction OpenBitsAt(SimdLevel level) {
+void OpenBitsAt(SimdLevel level, const uint8_t* line, uint8_t border, uint64_t* out, int first,
+                int last) {
 #if defined(VELMORA_RASTER_AVX2)
-  if (level >= SimdLevel::Avx2) return OpenBitsWide;
+  if (level >= SimdLevel::Avx2) {
+    OpenBitsWide(line, border, out, first, last);
+    return;
+  }
 #endif
 #if defined(__SSE2__)
-  if (level >= SimdLevel::Sse2) return OpenBitsSse2;
+  if (level >= SimdLevel::Sse2) {
+    OpenBitsSse2(line, border, out, first, last);
+    return;
+  }
 #endif
   (void)level;
-  return OpenBits;
+  OpenBits(line, border, out, first, last);
 }
 
-PaintIfOpenFunction PaintIfOpenAt(SimdLevel level) {
+bool PaintIfOpenAt(SimdLevel level, uint8_t* line, int left, int right, uint8_t border,
+                   const uint8_t* inkRow, uint8_t colour) {
 #if defined(VELMORA_RASTER_AVX2)
-  if (level >= SimdLevel::Avx2) return PaintIfOpenWide;
+  if (level >= SimdLevel::Avx2) return PaintIfOpenWide(line, left, right, border, inkRow, colour);
 #endif
   (void)level;
-  return PaintIfOpen;
+  return PaintIfOpen(line, left, right, border, inkRow, colour);
 }
 
 }  // namespace velmora::raster::fill_bits

@@ -30,18 +30,22 @@ inline uint64_t* RowOf(uint64_t* bits, int y) {
   return bits + static_cast<size_t>(y) * kRowStride;
 }
 
+// The forms of a level are chosen by a branch at each call, not through a
+// function pointer: the fill then makes no indirect call, which the
+// browser build's ASYNCIFY would have to take for one that can reach a
+// sleep, and instrument the whole fill for.
+
 // Sets bit k of word w where pixel 64 w + k of the row is not of the
 // border colour, for words first..last of the row; in the form of the
 // level (one pixel, 16 or 32 pixels a compare).
-using OpenBitsFunction = void (*)(const uint8_t*, uint8_t, uint64_t*, int, int);
-OpenBitsFunction OpenBitsAt(SimdLevel level);
+void OpenBitsAt(SimdLevel level, const uint8_t* line, uint8_t border, uint64_t* out, int first,
+                int last);
 
 // Paints pixels left..right of a row with the ink (the bytes of an ink row
 // lying as the row does, or one colour where it is null) if none of them
 // is of the border colour; false, and nothing painted, if one is.
-using PaintIfOpenFunction = bool (*)(uint8_t* line, int left, int right, uint8_t border,
-                                     const uint8_t* inkRow, uint8_t colour);
-PaintIfOpenFunction PaintIfOpenAt(SimdLevel level);
+bool PaintIfOpenAt(SimdLevel level, uint8_t* line, int left, int right, uint8_t border,
+                   const uint8_t* inkRow, uint8_t colour);
 
 // The words of a row that the viewport covers, first to last, and the
 // bits of the first and the last that lie in it.
@@ -53,12 +57,12 @@ struct ViewWords {
         padded((all + 3) / 4 * 4),
         firstMask(~uint64_t{0} << (canvas.viewLeft % 64)),
         lastMask(BitRange(0, canvas.viewRight % 64)),
-        openBits(OpenBitsAt(level)) {}
+        level(level) {}
   // A row's open bits from its pixels: inside the viewport and not of the
   // border colour. The words of the row outside the viewport are closed,
   // and so are those past its width, up to a whole vector.
   void open(const uint8_t* line, uint8_t border, uint64_t* bits) const {
-    openBits(line, border, bits, first, last);
+    OpenBitsAt(level, line, border, bits, first, last);
     bits[first] &= firstMask;
     bits[last] &= lastMask;
     for (int w = 0; w < first; ++w) bits[w] = 0;
@@ -76,7 +80,7 @@ struct ViewWords {
   int all;     // words across the screen's width
   int padded;  // the same rounded up to whole vectors of four
   uint64_t firstMask, lastMask;
-  OpenBitsFunction openBits;
+  SimdLevel level;
 };
 
 // After this many runs the span part hands the rest of its area to the

@@ -15,6 +15,9 @@
 
 #include "platform/raster/fill_bits.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
 #define VELMORA_RASTER_AVX2 1
@@ -88,6 +91,54 @@ void PaintBits(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const uint6
       std::memcpy(out + 8 * k, &now, 8);
     }
   }
+}
+
+#if defined(__SSE2__)
+// The same 16 pixels a blend: each 16 bits of a word spread to 16 byte
+// masks, a byte of bits at a time.
+void PaintBitsSse2(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const uint64_t* bits,
+                   int words) {
+  const __m128i solid = _mm_set1_epi8(static_cast<char>(colour));
+  for (int w = 0; w < words; ++w) {
+    const uint64_t set = bits[w];
+    if (set == 0) continue;
+    uint8_t* out = line + 64 * w;
+    if (set == ~uint64_t{0}) {
+      if (inkRow == nullptr) {
+        std::memset(out, colour, 64);
+      } else {
+        std::memcpy(out, inkRow + 64 * w, 64);
+      }
+      continue;
+    }
+    for (int k = 0; k < 4; ++k) {
+      const auto part = static_cast<unsigned>(set >> (16 * k)) & 0xFFFFu;
+      if (part == 0) continue;
+      const __m128i mask = _mm_set_epi64x(static_cast<int64_t>(kBitBytes[part >> 8]),
+                                          static_cast<int64_t>(kBitBytes[part & 0xFF]));
+      auto* at = reinterpret_cast<__m128i*>(out + 16 * k);
+      const __m128i ink =
+          inkRow == nullptr
+              ? solid
+              : _mm_loadu_si128(reinterpret_cast<const __m128i*>(inkRow + 64 * w + 16 * k));
+      _mm_storeu_si128(
+          at, _mm_or_si128(_mm_andnot_si128(mask, _mm_loadu_si128(at)), _mm_and_si128(mask, ink)));
+    }
+  }
+}
+#endif
+
+// PaintBits in the form of the level.
+void PaintBitsAt(SimdLevel level, uint8_t* line, const uint8_t* inkRow, uint8_t colour,
+                 const uint64_t* bits, int words) {
+#if defined(__SSE2__)
+  if (level >= SimdLevel::Sse2) {
+    PaintBitsSse2(line, inkRow, colour, bits, words);
+    return;
+  }
+#endif
+  (void)level;
+  PaintBits(line, inkRow, colour, bits, words);
 }
 
 // The runs of `open` (W words) that hold a bit of `seeds` (a subset of
@@ -175,7 +226,7 @@ struct RowsWork {
   int rowsFrom, rowsTo;  // the rows the span part made
   uint8_t border;
   const ViewWords& words;
-  PaintIfOpenFunction paintIfOpen;
+  SimdLevel level;
 };
 
 // The rows part for rows of W words. `Ink` gives the colour, and the
@@ -186,7 +237,6 @@ void FillRows(const RowsWork& work, Ink& ink) {
   uint64_t* const filled = work.filled;
   uint16_t* const ready = work.ready;
   const int viewTop = work.viewTop, viewBottom = work.viewBottom;
-  const PaintIfOpenFunction paintIfOpen = work.paintIfOpen;
   static constexpr std::array<uint64_t, W> kNone{};
 
   // The bits of the viewport.
@@ -253,8 +303,8 @@ void FillRows(const RowsWork& work, Ink& ink) {
       // its bits. Else its open bits come from its pixels, none filled.
       ready[y] = kRowMade;
       if (gapsBeside == 0 &&
-          paintIfOpen(line, work.viewLeft, work.viewRight, work.border,
-                      ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour)) {
+          PaintIfOpenAt(work.level, line, work.viewLeft, work.viewRight, work.border,
+                        ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour)) {
 #pragma GCC unroll 16
         for (int w = 0; w < W; ++w) {
           bits[w] = 0;
@@ -292,8 +342,8 @@ void FillRows(const RowsWork& work, Ink& ink) {
   // painted again with the same ink.
   for (int y = paintFrom; y <= paintTo; ++y) {
     if (!toPaint[static_cast<size_t>(y)]) continue;
-    PaintBits(work.pixels + static_cast<size_t>(y) * work.stride,
-              ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, RowOf(filled, y), W);
+    PaintBitsAt(work.level, work.pixels + static_cast<size_t>(y) * work.stride,
+                ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour, RowOf(filled, y), W);
   }
 }
 
@@ -546,7 +596,6 @@ template <int W, typename Ink>
   uint64_t* const filled = work.filled;
   uint16_t* const ready = work.ready;
   const int viewTop = work.viewTop, viewBottom = work.viewBottom;
-  const PaintIfOpenFunction paintIfOpen = work.paintIfOpen;
   alignas(32) static constexpr std::array<uint64_t, kRowStride> kNone{};
 
   // The bits of the viewport.
@@ -597,9 +646,9 @@ template <int W, typename Ink>
     ready[y] = kRowMade;
     Row took;
     if (fresh && Same(beside, inView) &&
-        paintIfOpen(work.pixels + static_cast<size_t>(y) * work.stride, work.viewLeft,
-                    work.viewRight, work.border, ink.pattern != nullptr ? ink.wideRow(y) : nullptr,
-                    ink.colour)) {
+        PaintIfOpenAt(work.level, work.pixels + static_cast<size_t>(y) * work.stride, work.viewLeft,
+                      work.viewRight, work.border,
+                      ink.pattern != nullptr ? ink.wideRow(y) : nullptr, ink.colour)) {
       // First reached now, beside a row filled all across, and without a
       // border pixel in view: painted at once, without its bits.
       StoreRow<W>(bitsAt, none);
@@ -670,7 +719,7 @@ void fill_bits::FillByRows(const Canvas& canvas, FillInk& ink, uint8_t border, i
                       rowsTo,
                       border,
                       words,
-                      PaintIfOpenAt(level)};
+                      level};
   // The modes are 320 and 640 pixels wide.
   static_assert(kWordsPerRow == 10);
 #if defined(VELMORA_RASTER_AVX2)

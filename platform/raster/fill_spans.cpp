@@ -37,7 +37,6 @@ void FillArea(const Canvas& canvas, int seedX, int seedY, uint8_t border, FillIn
   const int viewTop = canvas.viewTop, viewBottom = canvas.viewBottom;
   const ViewWords words(canvas, level);
   const int firstWord = words.first, lastWord = words.last;
-  const PaintIfOpenFunction paintIfOpen = PaintIfOpenAt(level);
 
   // Row y's open bits, made from its pixels (all the words in the viewport
   // at once) the first time the fill reaches it, and kept as they were then
@@ -145,7 +144,8 @@ void FillArea(const Canvas& canvas, int seedX, int seedY, uint8_t border, FillIn
             const auto length = static_cast<size_t>(viewRight - viewLeft + 1);
             if (std::memchr(line + viewLeft, border, length) != nullptr) break;
             std::memset(line + viewLeft, ink.colour, length);
-          } else if (!paintIfOpen(line, viewLeft, viewRight, border, ink.wideRow(y), ink.colour)) {
+          } else if (!PaintIfOpenAt(level, line, viewLeft, viewRight, border, ink.wideRow(y),
+                                    ink.colour)) {
             break;
           }
           ready[y] = kRowWhole;

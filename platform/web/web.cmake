@@ -21,11 +21,13 @@ velmora_layer(velmora_history history DEPS velmora_shell)
 velmora_layer(velmora_render render DEPS velmora_history SOURCES render.cpp repeat_drawing.cpp)
 velmora_layer(velmora_app app DEPS velmora_tools velmora_blocks velmora_utilities velmora_history
   SOURCES entries.cpp)
-velmora_layer(velmora_web_host platform/web DEPS velmora_platform)
+velmora_layer(velmora_web_host platform/web DEPS velmora_platform SOURCES web_host.cpp)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(web ${CMAKE_CURRENT_SOURCE_DIR}/platform/web)
-add_executable(velmora-web app/web_main.cpp)
+# memchr.cpp replaces the C library's memchr: an object of the program's
+# own, so that it is linked whatever the order of the libraries.
+add_executable(velmora-web app/web_main.cpp platform/web/memchr.cpp)
 target_link_libraries(velmora-web PRIVATE velmora_app velmora_render velmora_host_support
   velmora_web_host)
 set_target_properties(velmora-web PROPERTIES OUTPUT_NAME velmora SUFFIX .js
@@ -35,6 +37,11 @@ target_link_options(velmora-web PRIVATE
   -sENVIRONMENT=web
   # The program's waits hand the page the flow: ASYNCIFY, with room for
   # the program's deepest stack (a load run from a mouse read in a poll).
+  # Its own analysis chooses what it instruments: every function that can
+  # reach a sleep, taking each indirect call for one that can. No list
+  # narrows it (a function left out that can sleep would stop the page);
+  # the raster engine makes no indirect call, so the redraw's fills are
+  # left as they are.
   -sASYNCIFY -sASYNCIFY_IMPORTS=velmora_page_sleep -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_velmora_record_count,_velmora_movie,_velmora_bench
@@ -43,6 +50,14 @@ target_link_options(velmora-web PRIVATE
   --pre-js ${web}/web_files.js)
 set_property(TARGET velmora-web APPEND PROPERTY LINK_DEPENDS
   ${web}/web_host.js ${web}/web_files.js)
+
+# The page's memchr against a plain search, run under node by
+# tests/web/run.sh.
+add_executable(velmora-web-memchr-test tests/web/memchr_test.cpp platform/web/memchr.cpp)
+set_target_properties(velmora-web-memchr-test PROPERTIES OUTPUT_NAME memchr_test SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_options(velmora-web-memchr-test PRIVATE -O2 -fexceptions -msimd128 -sENVIRONMENT=node
+  -sSINGLE_FILE)  # (node 18 and later would fetch a .wasm beside it as a URL)
 
 # The page's own files, copied beside the program.
 file(GLOB page_files CONFIGURE_DEPENDS ${web}/page/*)

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "design/kinds.h"
+#include "design/records.h"
+#include "platform/block.h"
 #include "tests/support/run_program.h"
 #include "tests/support/screens.h"
 
@@ -95,6 +99,151 @@ TEST(RosePoints, FastWalkGivesThePlainPointsAtTheFieldsEnds) {
   for (const Case& c : cases)
     EXPECT_EQ(Rose(c.cx, c.cy, c.r, c.n), PlainRose(c.cx, c.cy, c.r, c.n))
         << "R " << c.r << ", N " << c.n;
+}
+
+// The walk seeks any step and moves on by any number of steps, turning
+// its angles for moves up to its longest and working them afresh beyond:
+// every point it gives is the plain point, at the fields' ends too.
+TEST(RoseWalk, EveryMoveGivesThePlainPoint) {
+  struct Case {
+    int cx, cy, r, n;
+  };
+  const Case cases[] = {{160, 100, 32767, 32767}, {-32768, 32767, 32767, -32768},
+                        {160, 100, 32767, 3},     {5, 5, 1, 32767},
+                        {300, 190, 5215, 32767},  {0, 0, kRoseFastRadius, kRoseFastPetals},
+                        {17, -40, 999, -63},      {32767, -32768, 12345, -999}};
+  const int64_t moves[] = {
+      1,   2, 37, RoseWalk::kLongestMove - 1, RoseWalk::kLongestMove, RoseWalk::kLongestMove + 1,
+      1000};
+  std::mt19937 rng(99);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "R " << c.r << ", N " << c.n);
+    const int64_t last = RoseLastStep(c.r);
+    RoseWalk walk(c.cx, c.cy, c.r, c.n);
+    for (int k = 0; k < 3000; ++k) {
+      if (k % 200 == 0) {
+        walk.seek(std::uniform_int_distribution<int64_t>(0, last)(rng));
+      } else {
+        const int64_t move = moves[std::uniform_int_distribution<size_t>(0, 6)(rng)];
+        if (walk.step() + move > last)
+          walk.seek(0);
+        else
+          walk.advance(move);
+      }
+      int64_t x, y;
+      PlainRosePoint(c.cx, c.cy, c.r, c.n, walk.step(), x, y);
+      ASSERT_EQ(std::make_pair(walk.x(), walk.y()), std::make_pair(x, y)) << "step " << walk.step();
+    }
+  }
+}
+
+// What a screen shows before a rose: blank but for text and a number
+// waiting on the top row; stripes and boxes in every colour; or nothing
+// but the rose's own colour, bar a few pixels.
+enum class Scene { Text, Stripes, AllButAFew };
+
+void DrawScene(Screen& s, Scene scene, int colour) {
+  if (scene == Scene::Stripes) {
+    for (int x = 0, i = 0; x <= 319; x += 3 + i % 4, ++i) s.DrawWholeLine(x, 0, x, 199, i % 16);
+    for (int k = 0; k < 12; ++k) {
+      const int x = (k * 53) % 290, y = (k * 37) % 180;
+      s.FillBox(x, y, x + 9 + k, y + 6 + k % 5, 1 + k % 3);
+    }
+  }
+  if (scene == Scene::AllButAFew) {
+    s.FillBox(0, 0, 319, 199, colour);
+    for (const auto& [x, y] : {std::pair{0, 0},
+                               {319, 199},
+                               {3, 150},
+                               {200, 7},
+                               {161, 100},
+                               {0, 101},
+                               {319, 100},
+                               {160, 0},
+                               {160, 199}})
+      s.SetPixel(x, y, colour == 0 ? 1 : 0);
+    return;
+  }
+  s.MoveTextCursor(1, 1);
+  s.PrintText("rose", false);
+  s.MoveTextCursor(1, 25);
+  s.PrintNumber(1234, true);  // waits to be drawn
+}
+
+// Told that nobody sees its steps, a rose leaves out every line that can
+// change no pixel, and the lines through its centre come first: it leaves
+// the same screen, in every display, on every scene, through the normal
+// window, views whose units are many pixels or a fraction of one, and a
+// viewport short of the screen. The roses are those the fields' ends give:
+// radius 32767 and petal counts that repeat every few steps or never,
+// centres on the screen, near it and far off, colours 0 and above the top;
+// small circles off the screen that just reach each of its edges; and
+// circles whose tops run into the screen from either side a unit a step,
+// the fastest a point of theirs moves.
+TEST(UnseenRoseRenderer, LeavesThePlainPixels) {
+  struct Case {
+    int cx, cy, r, colour, n;
+  };
+  const Case cases[] = {{160, 100, 32767, 3, 32767},
+                        {160, 100, 32767, 3, -32768},
+                        {133, -26, 32699, 0, 644},
+                        {210, 40, 32594, 7, 3707},
+                        {160, 100, 32767, 1, 3},
+                        {160, 100, 32767, 2, 0},
+                        {-20000, 100, 32767, 1, 32767},
+                        {-1000, 100, 32767, 2, 12345},
+                        {-32768, 32767, 20000, 2, 7},
+                        {32767, -32768, 32767, 1, -1},
+                        {300, 190, 5215, 2, 32767},
+                        {160, 100, 10430, 3, 32767},
+                        {80, 60, 32767, 15, 25736},
+                        {5, 5, 1, 3, 32767},
+                        {100, 100, 50, 1, 0},
+                        {0, 0, 0, 3, 5},
+                        {50, 50, -5, 3, 3},
+                        {-50, 100, 50, 1, 0},
+                        {369, 100, 50, 1, 0},
+                        {160, -40, 50, 1, 0},
+                        {160, 239, 50, 1, 0},
+                        {330, -26114, 32767, 1, 0},
+                        {-11, -26114, 32767, 1, 0}};
+  struct View {
+    double left, top, right, bottom;
+    bool shortViewport;
+  };
+  const View views[] = {{0, 0, 319, 199, false},
+                        {100, 60, 139, 84, false},
+                        {-2000, -1500, 2000, 1500, false},
+                        {0, 0, 319, 199, true}};
+  for (const int mode : {1, 2, 7}) {
+    for (const View& v : views) {
+      for (const Scene scene : {Scene::Text, Scene::Stripes, Scene::AllButAFew}) {
+        if (v.left != 0 && scene != Scene::Stripes) continue;
+        for (const Case& c : cases) {
+          SCOPED_TRACE(testing::Message()
+                       << "mode " << mode << ", view " << v.left
+                       << (v.shortViewport ? " short" : "") << ", scene " << static_cast<int>(scene)
+                       << ", rose " << c.cx << "," << c.cy << " R " << c.r << " colour " << c.colour
+                       << " N " << c.n);
+          const OpRecord rose = records::Rose(c.cx, c.cy, c.r, c.colour, c.n, 0);
+          std::vector<int> left[2];
+          for (const bool unseen : {false, true}) {
+            auto screen = support::ProgramScreen(mode);
+            DrawScene(*screen, scene, c.colour);
+            if (v.shortViewport) screen->SetViewport(40, 20, screen->width() - 41, 179);
+            screen->SetLogicalWindow(v.left, v.top, v.right, v.bottom);
+            Block mainBlock(0), secondBlock(0);
+            DrawRecord(DrawTarget{*screen, mainBlock, secondBlock, 8, nullptr, unseen}, rose);
+            // The top row's cells are drawn again where the rose drew on them.
+            screen->MoveTextCursor(1, 1);
+            screen->PrintText("rose", false);
+            left[unseen] = support::Pixels(*screen);
+          }
+          ASSERT_TRUE(left[0] == left[1]);
+        }
+      }
+    }
+  }
 }
 
 TEST(RoseRenderer, RadiusZeroIsTheStartPointInTheColour) {

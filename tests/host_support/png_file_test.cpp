@@ -93,6 +93,46 @@ TEST(PngFile, RgbPicturesThroughTheDisk) {
   EXPECT_EQ(dir.names(), std::set<std::string>{"view.png"});
 }
 
+// Each row of an RGB picture is filtered on its own: rows that repeat the
+// one above, smooth ones, noisy ones, and pictures narrower than a pixel's
+// three bytes of lookback.
+TEST(PngFile, RgbRowsOfEveryShapeComeBackExactly) {
+  struct Case {
+    int width, height;
+    const char* rows;  // per row: r repeats the row above, g a gradient, n noise
+  };
+  for (const Case& c : {Case{1, 1, "n"}, Case{1, 4, "nrgn"}, Case{2, 3, "gnr"},
+                        Case{7, 6, "grrnng"}, Case{333, 5, "nrgrn"}, Case{640, 8, "gnnnnnnn"}}) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(c.width) * c.height * 3);
+    uint32_t seed = 12345;
+    for (int y = 0; y < c.height; ++y) {
+      uint8_t* row = rgb.data() + static_cast<size_t>(y) * c.width * 3;
+      for (int i = 0; i < c.width * 3; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        switch (c.rows[y]) {
+          case 'r':
+            row[i] = row[i - c.width * 3];
+            break;
+          case 'g':
+            row[i] = static_cast<uint8_t>(i * 3 + y);
+            break;
+          default:
+            row[i] = static_cast<uint8_t>(seed >> 24);
+            break;
+        }
+      }
+    }
+    std::string bytes;
+    ASSERT_TRUE(EncodeRgbPng(c.width, c.height, rgb.data(), "", bytes));
+    DecodedPng png;
+    std::string error;
+    ASSERT_TRUE(DecodePng(bytes, png, error)) << c.width << "x" << c.height << ": " << error;
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.rgb, rgb) << c.width << "x" << c.height;
+    EXPECT_FALSE(png.movie.has_value());
+  }
+}
+
 // The chunk is a standard compressed text chunk: a plain libpng reader
 // finds it under its keyword.
 TEST(PngFile, OtherReadersSeeTheMovieAsText) {

@@ -659,6 +659,107 @@ TEST(ScreenPoints, SetAndResetPixel) {
   EXPECT_EQ(Lit(*t).size(), 2u);
 }
 
+// --- what a drawing met again reads and writes -------------------------------
+
+// The box of the pixels that do not show a colour, as the display draws
+// it, holds exactly those pixels of the viewport (or of a part of it),
+// against every pixel looked at one by one: random scenes in every
+// display, colours above the top, viewports short of the screen with
+// other colours outside them; none in the text mode.
+TEST(ScreenPixelBoxes, HoldEveryPixelNotInTheColour) {
+  std::mt19937 rng(5);
+  const auto below = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (const int mode : {1, 2, 7}) {
+    for (int t = 0; t < 300; ++t) {
+      auto s = ProgramScreen(mode);
+      const int colour = below(17);
+      s->FillBox(0, 0, 319, 199, colour);
+      auto ink = ProgramScreen(mode);
+      ink->SetPixel(0, 0, colour);
+      const int shown = ink->pixel(0, 0);
+      Screen::PixelBox view{0, 0, s->width() - 1, 199};
+      if (t % 3 == 0) {
+        for (const auto& [x, y] : {Point{0, 0}, Point{s->width() - 1, 199}}) s->SetPixel(x, y, 1);
+        view = {1 + below(20), 1 + below(20), s->width() - 2 - below(20), 198 - below(20)};
+        ASSERT_TRUE(s->SetViewport(view.left, view.top, view.right, view.bottom));
+      }
+      for (int k = below(4); k > 0; --k)
+        s->WritePixelRuns({{{static_cast<int16_t>(below(640)), static_cast<int16_t>(below(200)), 1,
+                             static_cast<uint8_t>(below(16))}}});
+      Screen::PixelBox within = view;
+      if (t % 2 == 1) within = {below(400) - 40, below(250) - 25, below(700), below(220)};
+      Screen::PixelBox want{9999, 9999, -1, -1};
+      for (int y = std::max(view.top, within.top); y <= std::min(view.bottom, within.bottom); ++y)
+        for (int x = std::max(view.left, within.left); x <= std::min(view.right, within.right); ++x)
+          if (s->pixel(x, y) != shown) {
+            want = {std::min(want.left, x), std::min(want.top, y), std::max(want.right, x),
+                    std::max(want.bottom, y)};
+          }
+      Screen::PixelBox got;
+      const bool any =
+          t % 2 == 1 ? s->pixelsOtherThan(colour, within, got) : s->pixelsOtherThan(colour, got);
+      ASSERT_EQ(any, want.right >= 0) << "mode " << mode << " case " << t;
+      if (any) {
+        EXPECT_EQ(std::vector({got.left, got.top, got.right, got.bottom}),
+                  std::vector({want.left, want.top, want.right, want.bottom}))
+            << "mode " << mode << " case " << t;
+      }
+    }
+  }
+  Screen::PixelBox box;
+  EXPECT_FALSE(ScreenInMode(0)->pixelsOtherThan(3, box));
+}
+
+// Runs of pixels go in as they are: each pixel its own (the odd pixels of
+// the 640-wide display too), the colour as the display draws it, clipped
+// at the viewport, with no step; the text mode takes none.
+TEST(ScreenPixelRuns, GoInAsTheyAreClippedAtTheViewport) {
+  auto s = ProgramScreen(2);
+  ASSERT_TRUE(s->SetViewport(10, 0, 629, 189));
+  CountingHook hook;
+  s->setStepHook(&hook);
+  s->WritePixelRuns({{{5, 3, 10, 1}, {101, 4, 1, 7}, {625, 5, 20, 1}, {0, 190, 640, 1}}});
+  EXPECT_EQ(hook.steps, 0);
+  std::set<Point> lit;
+  for (int x = 10; x <= 14; ++x) lit.insert({x, 3});
+  lit.insert({101, 4});
+  for (int x = 625; x <= 629; ++x) lit.insert({x, 5});
+  EXPECT_EQ(Lit(*s), lit);
+  auto t = ProgramScreen(7);
+  t->WritePixelRuns({{{3, 4, 2, 20}}});
+  EXPECT_EQ(t->pixel(3, 4), 15);
+  EXPECT_EQ(t->pixel(4, 4), 15);
+  auto text = ScreenInMode(0);
+  const std::vector<int> before = Pixels(*text);
+  text->WritePixelRuns({{{0, 0, 100, 3}}});
+  EXPECT_EQ(Pixels(*text), before);
+}
+
+// Over the top row's cells, runs are what the same pixels set one by one
+// are: a number waiting there is drawn first, under them, and text printed
+// there again afterwards is drawn again over them.
+TEST(ScreenPixelRuns, ShowOnTheTopRowAsPixelsSetOneByOne) {
+  const std::vector<Screen::PixelRun> runs = {{{0, 2, 30, 1}, {190, 0, 20, 2}, {5, 7, 1, 3}}};
+  std::vector<int> seen[2];
+  for (const bool asRuns : {false, true}) {
+    auto s = ProgramScreen(1);
+    s->MoveTextCursor(1, 1);
+    s->PrintText("AB", false);
+    s->MoveTextCursor(1, 25);
+    s->PrintNumber(77, true);  // waits to be drawn
+    if (asRuns) {
+      s->WritePixelRuns(runs);
+    } else {
+      for (const Screen::PixelRun& r : runs)
+        for (int x = r.x; x < r.x + r.length; ++x) s->SetPixel(x, r.y, r.colour);
+    }
+    s->MoveTextCursor(1, 1);
+    s->PrintText("AB", false);
+    seen[asRuns] = Pixels(*s);
+  }
+  EXPECT_TRUE(seen[0] == seen[1]);
+}
+
 // --- circles ----------------------------------------------------------------
 
 // The vertical radius is 5/6 of r in pixel rows at the normal window, halves

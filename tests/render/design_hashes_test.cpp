@@ -4,8 +4,9 @@
 // designs are the benchmarks' mixes (lines, shapes, fills, mixed, roses,
 // in the colours of each display), a design of every kind with the block
 // kinds often and near the counts in the top row, records with extreme
-// fields, roses met again (in a row and after other records), and the
-// movie reader's corpus.
+// fields, roses met again (in a row and after other records), roses of
+// the largest radius with every kind of petal count and centre (recorded
+// when every rose drew all its lines), and the movie reader's corpus.
 #include <gtest/gtest.h>
 
 #include <algorithm>

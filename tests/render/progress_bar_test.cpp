@@ -121,5 +121,26 @@ TEST(ProgressBar, NamesItselfInTenCharactersAndNeedsATerminal) {
   EXPECT_EQ(terminal.str(), Bar("a name lon", 30, 100) + kWipe);
 }
 
+// Another line written on the terminal (an error of --out-dir) takes the
+// bar off first, and the bar comes back at once; lines have nothing to
+// take off and count what their style says.
+TEST(ProgressBar, MakesRoomForAnotherLineAndComesBack) {
+  FakeClock clock;
+  std::ostringstream terminal, lines;
+  {
+    ProgressBar bar("files", 10, &terminal, clock.source());
+    ProgressBar line("files", 10, &lines, {milliseconds(0), true, "files"}, clock.source());
+    clock.now += milliseconds(1000);
+    for (ProgressBar* b : {&bar, &line}) {
+      b->show(1);
+      b->wipe();
+      clock.now += milliseconds(1);
+      b->show(2);
+    }
+  }
+  EXPECT_EQ(terminal.str(), Bar("files", 3, 10) + kWipe + Bar("files", 6, 20) + kWipe);
+  EXPECT_EQ(lines.str(), "files: 1 of 10 files (10%)\n");
+}
+
 }  // namespace
 }  // namespace velmora::render

@@ -6,10 +6,14 @@
 #endif
 
 // velmora-render run as a process, as a user runs it.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -555,6 +559,172 @@ TEST(RenderCli, BenchPrintsMedianMinimumAndRate) {
   EXPECT_EQ(dir.names(), (std::set<std::string>{"M.ANH"}));
 }
 
+// --- --out-dir ------------------------------------------------------------
+
+// A whole folder in one run: each output is the file a single render of its
+// input with the same options writes, byte for byte; a bad input, a second
+// input of the same name and an input the outputs would replace are named,
+// and stop none of the others; nothing else is written.
+TEST(RenderCli, OutDirRendersEachInputAsItsOwnRunWould) {
+  struct Case {
+    std::string args;
+    int status;
+    std::vector<std::string> says;  // in standard error, one line each
+    // Each file the run writes, with the single render that makes it.
+    std::map<std::string, std::string> outputs;
+  };
+  const Case cases[] = {
+      {"--out-dir out a/M.ANH a/bad.ANH a/N.ANH",
+       2,
+       {"a/bad.ANH: not a movie file"},
+       {{"out/M.png", "a/M.ANH"}, {"out/N.png", "a/N.ANH"}}},
+      {"--out-dir out -j 2 a/M.ANH b/M.ANH a/N.ANH",
+       2,
+       {"b/M.ANH: refused: a/M.ANH has the same name (both would be out/M.png)"},
+       {{"out/M.png", "a/M.ANH"}, {"out/N.png", "a/N.ANH"}}},
+      {"--out-dir out a/M.ANH a/D.ANH",
+       2,
+       {"a/D.ANH: out/D.png: cannot write"},
+       {{"out/M.png", "a/M.ANH"}}},
+      {"--out-dir a/ a/M.ANH a/N.png",
+       2,
+       {"a/N.png: refused: a/N.png would replace an input"},
+       {{"a/M.png", "a/M.ANH"}}},
+      {"--out-dir out -d 3 --aspect --gif out --speed 99 a/M.ANH b/P.ANH",
+       0,
+       {},
+       {{"out/M.png", "-d 3 --aspect a/M.ANH"},
+        {"out/M.gif", "-d 3 --aspect --speed 99 a/M.ANH"},
+        {"out/P.png", "-d 3 --aspect b/P.ANH"},
+        {"out/P.gif", "-d 3 --aspect --speed 99 b/P.ANH"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    for (const char* folder : {"a", "b", "out", "out/D.png", "single"})
+      std::filesystem::create_directory(dir.file(folder));
+    WriteAll(dir.file("a/M.ANH"), kBoxes);
+    WriteAll(dir.file("a/N.ANH"), "10,10,300,190,2,0,\"\",1\r\n");
+    WriteAll(dir.file("a/D.ANH"), kBoxes);
+    WriteAll(dir.file("a/bad.ANH"), "not a movie\r\n");
+    WriteAll(dir.file("b/M.ANH"), "0,0,319,199,3,0,\"\",4\r\n");
+    WriteAll(dir.file("b/P.ANH"), "160,100,40,3,5,0,\"A\",13\r\n" + kBoxes);
+    ASSERT_EQ(Render(dir, "-o a/N.png a/N.ANH").status, 0);
+    const std::string inputPng = ReadAll(dir.file("a/N.png"));
+    std::set<std::string> before;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+      before.insert(std::filesystem::relative(entry.path(), dir.path()).string());
+
+    const Ran r = Render(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<long>(c.says.size()))
+        << r.err;
+    for (const std::string& line : c.says) {
+      EXPECT_NE(r.err.find("velmora-render: " + line), std::string::npos) << r.err;
+    }
+    std::set<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      const std::string name = std::filesystem::relative(entry.path(), dir.path()).string();
+      if (!before.contains(name)) written.insert(name);
+    }
+    std::set<std::string> expected;
+    for (const auto& [output, single] : c.outputs) {
+      expected.insert(output);
+      const bool gif = output.ends_with(".gif");
+      const std::string alone = gif ? "single/x.gif" : "single/x.png";
+      ASSERT_EQ(Render(dir, (gif ? "--gif " : "-o ") + alone + " " + single).status, 0);
+      EXPECT_EQ(ReadAll(dir.file(output)), ReadAll(dir.file(alone))) << output;
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(ReadAll(dir.file("a/N.png")), inputPng);
+  }
+}
+
+// --hashes: each input's lines, as a render of it alone prints them, come
+// together, after its name.
+TEST(RenderCli, OutDirPrintsEachInputsHashesTogether) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("out"));
+  std::vector<std::string> inputs;
+  std::map<std::string, std::string> alone;
+  const std::string boxes[] = {"20,30,60,70,1,0,\"\",5\r\n", "100,30,140,70,2,0,\"\",5\r\n",
+                               "180,30,220,70,3,0,\"\",5\r\n"};
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "M" + std::to_string(i) + ".ANH";
+    WriteAll(dir.file(name), boxes[i % 3] + (i > 2 ? boxes[(i + 1) % 3] : ""));
+    inputs.push_back(name);
+    std::istringstream lines(Render(dir, "--hashes " + name).out);
+    for (std::string line; std::getline(lines, line);) alone[name] += name + ": " + line + "\n";
+  }
+  std::string args = "--out-dir out -j 3 --hashes";
+  for (const std::string& name : inputs) args += " " + name;
+  const Ran r = Render(dir, args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string rest = r.out;
+  while (!rest.empty()) {
+    const std::string name = rest.substr(0, rest.find(':'));
+    ASSERT_TRUE(alone.contains(name)) << rest;
+    ASSERT_TRUE(rest.starts_with(alone[name])) << rest;
+    rest.erase(0, alone[name].size());
+    alone.erase(name);
+  }
+  EXPECT_TRUE(alone.empty());
+}
+
+// A signal in the middle of a run on several threads: the status of a
+// signal, no temporary left, and each input's picture and GIF both in
+// place or neither.
+TEST(RenderCli, OutDirEndsOnASignalWithNoTemporaryNorHalfAnInput) {
+  const std::string design = ReadAll(std::string(VELMORA_TEST_DATA) + "/render/designs/mixed.ANH");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("out"));
+    std::vector<std::string> words = {VELMORA_RENDER_BINARY,
+                                      "--out-dir",
+                                      dir.file("out"),
+                                      "--gif",
+                                      dir.file("out"),
+                                      "--aspect",
+                                      "-j",
+                                      "8"};
+    for (int i = 0; i < 400; ++i) {
+      words.push_back(dir.file("M" + std::to_string(i) + ".ANH"));
+      WriteAll(words.back(), design);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &quiet, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    // Once the first input is written, files are being made on every thread.
+    auto written = [&] {
+      for (const auto& entry : std::filesystem::directory_iterator(dir.file("out")))
+        if (entry.path().extension() == ".png") return true;
+      return false;
+    };
+    for (int wait = 0; wait < 5000 && !written(); ++wait) ::usleep(1000);
+    ::kill(child, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    std::set<std::string> pictures, gifs;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("out"))) {
+      const std::filesystem::path name = entry.path().filename();
+      EXPECT_NE(name.extension(), ".tmp") << name;
+      (name.extension() == ".png" ? pictures : gifs).insert(name.stem().string());
+    }
+    EXPECT_EQ(pictures, gifs);
+    EXPECT_LT(pictures.size(), 400u);
+  }
+}
+
 // --- usage and errors ------------------------------------------------------
 
 TEST(RenderCli, EveryOptionIsInTheHelpAndTheManPage) {
@@ -563,9 +733,10 @@ TEST(RenderCli, EveryOptionIsInTheHelpAndTheManPage) {
   ASSERT_EQ(help.status, 0);
   std::string man = ReadAll(std::string(VELMORA_TEST_DATA) + "/../data/velmora-render.1");
   std::erase(man, '\\');
-  for (const char* option : {"-o", "-d", "--aspect", "--gif", "--speed", "--hashes", "--check",
-                             "--lint", "--strict", "--sheet", "--extract", "--bench", "--progress",
-                             "--help", "FNV-1a", "0xcbf29ce484222325", "0x100000001b3"}) {
+  for (const char* option :
+       {"-o", "-d", "--aspect", "--gif", "--speed", "--hashes", "--check", "--lint", "--strict",
+        "--sheet", "--extract", "--bench", "--progress", "--out-dir", "-j", "--help", "FNV-1a",
+        "0xcbf29ce484222325", "0x100000001b3"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
     EXPECT_NE(man.find(option), std::string::npos) << option;
   }
@@ -599,6 +770,9 @@ TEST(RenderCli, ErrorsSayWhatAndLeaveNoOutput) {
       {"garbage.ANH", "garbage.ANH: not a movie file (line 1"},
       {"M.ANH --check bad.txt", "bad.txt:2: not a hash line"},
       {"M.ANH --check none.txt", "none.txt: cannot read"},
+      {"M.ANH --out-dir nodir", "velmora-render: nodir: cannot write"},
+      {"M.ANH --out-dir M.ANH", "velmora-render: M.ANH: cannot write: not a folder"},
+      {"M.ANH --out-dir . --gif nodir", "velmora-render: nodir: cannot write"},
   };
   for (const Case& c : cases) {
     TempDir dir;

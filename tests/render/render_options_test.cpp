@@ -59,6 +59,13 @@ TEST(RenderOptions, EachSpellingSetsWhatItsRowSays) {
        })},
       {{"M.ANH", "--bench", "1000000"}, With([](Options& o) { o.bench = 1000000; })},
       {{"M.ANH", "--progress"}, With([](Options& o) { o.progress = true; })},
+      {{"M.ANH", "--out-dir", "pics", "N.png", "-j", "4", "--gif=pics", "--", "-P.ANH"},
+       With([](Options& o) {
+         o.outDir = "pics";
+         o.gif = "pics";
+         o.jobs = 4;
+         o.moreInputs = {"N.png", "-P.ANH"};
+       })},
       {{"--", "-M.ANH"}, With([](Options& o) { o.input = "-M.ANH"; })},
       {{"-"}, With([](Options& o) { o.input = "-"; })},
       {{"-h"}, With([](Options& o) {
@@ -104,6 +111,18 @@ TEST(RenderOptions, RefusesWithItsReason) {
       {{"M.ANH", "--bench", "0"}, "bad count '0' for --bench (1 to 1000000)"},
       {{"M.ANH", "--bench", "+"}, "bad count '+' for --bench (1 to 1000000)"},
       {{"M.ANH", "--strict"}, "--strict needs --lint"},
+      {{"M.ANH", "-j", "0"}, "bad count '0' for -j (1 to 256)"},
+      {{"M.ANH", "--jobs=257"}, "bad count '257' for -j (1 to 256)"},
+      {{"M.ANH", "--out-dir", "d", "-o", "x.png"}, "-o cannot be used with --out-dir"},
+      {{"M.ANH", "--out-dir", "d", "--check", "h"}, "--check cannot be used with --out-dir"},
+      {{"M.ANH", "--out-dir", "d", "--lint"}, "--lint cannot be used with --out-dir"},
+      {{"M.ANH", "--out-dir", "d", "--sheet", "s"}, "--sheet cannot be used with --out-dir"},
+      {{"M.ANH", "--out-dir", "d", "--extract", "e"}, "--extract cannot be used with --out-dir"},
+      {{"M.ANH", "--out-dir", "d", "--bench", "1"}, "--bench cannot be used with --out-dir"},
+      {{"M.ANH", "--out-dir", "d", "--gif", "-"},
+       "--gif - cannot be used with --out-dir (one GIF per input)"},
+      {{"M.ANH", "-", "--out-dir", "d"},
+       "standard input cannot be an input of --out-dir (it has no name)"},
       {{"--help", "--frobnicate"}, "unknown option '--frobnicate'"},
   };
   for (const Case& c : cases) {
@@ -205,6 +224,8 @@ TEST(RenderOptions, WarnsOfOptionsThatHaveNoEffect) {
       {{"M.ANH", "-d", "2", "-d3", "-d", "1"},
        {"--display is given more than once; the last counts"}},
       {{"-o", "--speed", "M.ANH"}, {}},  // "--speed" is -o's value here
+      {{"M.ANH", "-j", "2"}, {"-j has no effect without --out-dir"}},
+      {{"M.ANH", "-j", "2", "--out-dir", "d", "--aspect"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

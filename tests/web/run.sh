@@ -2,8 +2,9 @@
 # The browser tests: Velmora's page (build-web/site, from scripts/web.sh
 # --build) in Debian's headless chromium, driven by playwright-core (pinned
 # in package-lock.json, installed into build-web/web-tests/), compared with
-# the native velmora-render of build/. Pictures the tests take and the
-# measures go to build-web/web-tests/out/.
+# the native velmora-render of build/; before them the page's memchr
+# (build-web/tests/memchr_test.js) under node. Pictures the tests take and
+# the measures go to build-web/web-tests/out/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -25,6 +26,9 @@ echo "== page sizes (raw, gzip -9)"
 for f in velmora.wasm velmora.js velmora_page.js movie_files.js index.html style.css; do
   printf '%-16s %8d %8d\n' "$f" "$(stat -c %s "$site/$f")" "$(gzip -9c "$site/$f" | wc -c)"
 done
+
+echo "== the page's memchr"
+node "$root/build-web/tests/memchr_test.js"
 
 VELMORA_SITE=$site VELMORA_RENDER=$render VELMORA_OUT=$work/out NODE_PATH=$work/node_modules \
   node --test --test-concurrency=1 tests/web/web_test.js

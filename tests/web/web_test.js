@@ -277,6 +277,32 @@ test('SAVE MOVIE, a reload and LOAD MOVIE give back the same design', async () =
   await context.close();
 });
 
+test('ZOOM draws the design again through the rectangle dragged, and the tools go on', async () => {
+  const page = await openPage('/');
+  await chooseDisplay(page, 1);
+  await drawTwoLines(page);
+  const before = await screenOf(page);
+  await chooseMenuItem(page, 12, 10);  // NEXT MENU, ZOOM: its pause, then the first corner
+  await moveTo(page, 300, 120);
+  await page.waitForTimeout(150);
+  await page.mouse.down();
+  for (let i = 1; i <= 10; i++) {  // the drag, its outline drawn and taken away
+    await moveTo(page, 300 + 20 * i, 120 + 5 * i);
+    await page.waitForTimeout(30);
+  }
+  await page.mouse.up();
+  await page.waitForTimeout(500);
+  await settle(page);
+  const zoomed = await screenOf(page);
+  assert.ok(differing(zoomed, before, 8) > 200, 'the lines are drawn anew, larger');
+  assert.equal(await recordCount(page), 2, 'the zoom adds no record');
+  await page.screenshot({ path: path.join(out, 'zoomed.png') });
+  await click(page, 100, 100, 'right');  // the line tool, through the zoomed window
+  await until(page, 'a line after the zoom', () => velmora.recordCount() === 3, 5000);
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
 test('a movie in the address gives the screen of velmora-render, pixel for pixel', async () => {
   for (const name of Object.keys(movies).concat(['BENCH'])) {
     for (const display of [1, 2, 3]) {

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# velmora-render --out-dir: designs rendered a second on 1, 2 and all cores
+# (nproc), per core, and the scaling from one core (the rate on N cores
+# against N times the rate on one), with the processor's time a design
+# (against one thread's: what the threads cost each other, whatever else
+# runs on the machine); then the peak memory of a run of 10,000 files on
+# all cores. The files are copies of DESIGN under names of
+# their own; each run writes into a fresh folder under OUT_BASE (default:
+# the temporary folder; /dev/shm takes the disk's syncs out of it). Each
+# rate is the median of ROUNDS runs.
+#
+#   bench/out_dir.sh [BUILD_DIR] [DESIGN.ANH] [FILES] [ROUNDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+design=${2:-tests/render/designs/lines.ANH}
+files=${3:-2000}
+rounds=${4:-3}
+render=$(realpath "$build/velmora-render")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+out_base=${OUT_BASE:-$work}
+
+mkdir "$work/in"
+for ((i = 1; i <= (files > 10000 ? files : 10000); i++)); do
+  cp "$design" "$work/in/d$i.ANH"
+done
+# The first FILES of them, in the order given.
+inputs=()
+for ((i = 1; i <= files; i++)); do inputs+=("$work/in/d$i.ANH"); done
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
+
+# One run on $1 threads into a fresh folder: designs a second (wall clock)
+# and the processor's milliseconds a design (user and system).
+run() {
+  local out times
+  out=$(mktemp -d "$out_base/velmora-out.XXXXXX")
+  times=$(/usr/bin/time -f '%e %U %S' "$render" --out-dir "$out" -j "$1" "${inputs[@]}" 2>&1 >/dev/null |
+    tail -1)
+  rm -rf "$out"
+  read -r wall user system <<<"$times"
+  echo "$files / $wall" | bc -l
+  echo "1000 * ($user + $system) / $files" | bc -l
+}
+
+cores=$(nproc)
+echo "$files copies of $design, outputs under $out_base, median of $rounds runs"
+echo "(the processor's time a design rising with the threads is what stops the"
+echo " scaling; the rest is cores taken by other processes, or the disk's syncs)"
+one="" one_cpu=""
+for jobs in 1 2 "$cores"; do
+  rates=() cpus=()
+  for ((k = 0; k < rounds; k++)); do
+    { read -r r; read -r c; } < <(run "$jobs")
+    rates+=("$r") cpus+=("$c")
+  done
+  m=$(printf '%s\n' "${rates[@]}" | median)
+  c=$(printf '%s\n' "${cpus[@]}" | median)
+  [ -n "$one" ] || { one=$m; one_cpu=$c; }
+  printf -- '-j %-3s %7.0f designs/s, %5.0f per core, scaling %3.0f %%; %.2f ms of processor a design (%3.0f %%)\n' \
+    "$jobs" "$m" "$(echo "$m / $jobs" | bc -l)" "$(echo "100 * $m / ($jobs * $one)" | bc -l)" \
+    "$c" "$(echo "100 * $one_cpu / $c" | bc -l)"
+done
+echo "load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Peak memory: 10,000 files on all cores.
+all=("$work"/in/d{1..10000}.ANH)
+out=$(mktemp -d "$out_base/velmora-out.XXXXXX")
+rss=$(/usr/bin/time -f '%M' "$render" --out-dir "$out" "${all[@]}" 2>&1 >/dev/null | tail -1)
+rm -rf "$out"
+echo "10000 files on $cores threads: peak RSS $((rss / 1024)) MB"

@@ -1,0 +1,248 @@
+#include "render/archive_run.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "render/output_set.h"
+#include "render/progress_bar.h"
+#include "render/render_status.h"
+
+namespace velmora::render {
+
+namespace {
+
+// The name an input's outputs take: its file name without the extension
+// ("dir/a.b.ANH" gives "a.b", ".hidden" stays ".hidden"); empty for a
+// path that names no file ("dir/", "..").
+std::string_view NameOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (file.empty() || file == "." || file == "..") return {};
+  const size_t dot = file.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+std::string InFolder(const std::string& folder, std::string_view name, std::string_view ending) {
+  std::string path = folder;
+  if (!path.ends_with('/')) path += '/';
+  path += name;
+  path += ending;
+  return path;
+}
+
+// Throws unless `folder` is a folder the run can make files in.
+void CheckFolder(const std::string& folder) {
+  struct stat st {};
+  errno = 0;
+  if (::stat(folder.c_str(), &st) != 0)
+    FailOn(folder, "cannot write: " + SystemReason("no such folder"));
+  if (!S_ISDIR(st.st_mode)) FailOn(folder, "cannot write: not a folder");
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    FailOn(folder, "cannot write: " + SystemReason("not writable"));
+  }
+}
+
+struct Identity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const Identity&) const = default;
+};
+struct IdentityHash {
+  size_t operator()(const Identity& id) const {
+    return std::hash<uint64_t>()(static_cast<uint64_t>(id.inode) * 31 +
+                                 static_cast<uint64_t>(id.device));
+  }
+};
+
+// The archive's inputs and where each one's outputs go.
+class Archive {
+ public:
+  Archive(const Options& options, EntryTable entries, const RenderStreams& streams,
+          WriterSystem& system)
+      : options_(options), entries_(entries), streams_(streams), system_(system) {
+    count_ = 1 + options.moreInputs.size();
+  }
+
+  const std::string& input(size_t i) const {
+    return i == 0 ? options_.input : options_.moreInputs[i - 1];
+  }
+  std::string picture(size_t i) const {
+    return InFolder(*options_.outDir, NameOf(input(i)), ".png");
+  }
+  std::string gif(size_t i) const { return InFolder(*options_.gif, NameOf(input(i)), ".gif"); }
+
+  // Decides, before any render, which inputs are refused, and says why.
+  void plan() {
+    refused_.assign(count_, false);
+    std::unordered_set<Identity, IdentityHash> inputs;
+    for (size_t i = 0; i < count_; ++i) {
+      struct stat st {};
+      if (::stat(input(i).c_str(), &st) == 0) inputs.insert({st.st_dev, st.st_ino});
+    }
+    auto isInput = [&](const std::string& path) {
+      struct stat st {};
+      return ::stat(path.c_str(), &st) == 0 && inputs.contains({st.st_dev, st.st_ino});
+    };
+    std::unordered_map<std::string_view, size_t> firstNamed;
+    for (size_t i = 0; i < count_; ++i) {
+      const std::string_view name = NameOf(input(i));
+      std::string reason;
+      if (name.empty()) {
+        reason = "refused: no file name to name its picture by";
+      } else if (const auto [first, isNew] = firstNamed.emplace(name, i); !isNew) {
+        reason = "refused: " + input(first->second) + " has the same name (both would be " +
+                 picture(i) + ")";
+      } else if (isInput(picture(i))) {
+        reason = "refused: " + picture(i) + " would replace an input";
+      } else if (options_.gif && isInput(gif(i))) {
+        reason = "refused: " + gif(i) + " would replace an input";
+      }
+      if (reason.empty()) continue;
+      refused_[i] = true;
+      ++failed_;
+      streams_.err << "velmora-render: " << input(i) << ": " << reason << "\n";
+    }
+  }
+
+  int run() {
+    const size_t toRender = count_ - static_cast<size_t>(failed_);
+    unsigned threads = options_.jobs > 0 ? static_cast<unsigned>(options_.jobs)
+                                         : std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(
+        std::min<size_t>({threads, static_cast<size_t>(kMaxJobs), std::max<size_t>(toRender, 1)}));
+    std::ostream* shown = streams_.errIsTerminal || options_.progress ? &streams_.err : nullptr;
+    ProgressBar progress("files", static_cast<int>(toRender), shown,
+                         {kProgressAfter, !streams_.errIsTerminal, "files"});
+    progress_ = &progress;
+    // SIGINT, SIGTERM and SIGHUP are taken here, not by a handler on
+    // whichever thread they reach, while the others go on making files.
+    sigset_t endings, before;
+    sigemptyset(&endings);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, signal);
+    pthread_sigmask(SIG_BLOCK, &endings, &before);
+    running_ = threads;
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) workers.emplace_back([this] { work(); });
+    while (running_.load() > 0) {
+      const timespec every{0, 10'000'000};
+      const int signal = sigtimedwait(&endings, nullptr, &every);
+      if (signal > 0) endOn(signal);
+    }
+    for (std::thread& worker : workers) worker.join();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    progress_ = nullptr;
+    streams_.out.flush();
+    return failed_ > 0 ? kStatusError : kStatusOk;
+  }
+
+ private:
+  // No file is staged from now on; those staged are removed, and the
+  // process ends as on a signal in a run of one thread.
+  [[noreturn]] void endOn(int signal) {
+    gate_.close();
+    RemoveStagedTemporaries();
+    ::_exit(128 + signal);
+  }
+
+  // One thread: the next input from the queue, until none is left.
+  void work() {
+    for (;;) {
+      const size_t i = next_.fetch_add(1);
+      if (i >= count_) break;
+      if (!refused_[i]) renderOne(i);
+    }
+    running_.fetch_sub(1);
+  }
+
+  void renderOne(size_t i) {
+    // Only the options that apply to one input, with its own outputs.
+    Options one;
+    one.input = input(i);
+    one.output = picture(i);
+    one.display = options_.display;
+    one.aspect = options_.aspect;
+    if (options_.gif) one.gif = gif(i);
+    one.speed = options_.speed;
+    one.hashes = options_.hashes;
+    std::ostringstream report, quiet;
+    std::string failure;
+    try {
+      OutputSet outputs;
+      outputs.writer.system = &system_;
+      outputs.writer.removeStaleTemporaries = false;
+      outputs.writer.syncDirectory = false;
+      outputs.gate = &gate_;
+      RunRender(one, entries_, {report, quiet, false}, outputs);
+    } catch (const RenderFailure& f) {
+      failure = f.message.starts_with(one.input + ": ") ? f.message : one.input + ": " + f.message;
+    } catch (const std::exception& e) {
+      failure = one.input + ": " + e.what();
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (gate_.closed()) return;  // the run is ending on a signal
+    if (!failure.empty()) {
+      ++failed_;
+      progress_->wipe();
+      streams_.err << "velmora-render: " << failure << "\n" << std::flush;
+    } else if (options_.hashes) {
+      std::istringstream lines(report.str());
+      for (std::string line; std::getline(lines, line);)
+        streams_.out << one.input << ": " << line << "\n";
+    }
+    progress_->show(++done_);
+  }
+
+  const Options& options_;
+  EntryTable entries_;
+  const RenderStreams& streams_;
+  WriterSystem& system_;
+  size_t count_ = 0;
+  std::vector<bool> refused_;  // written before the threads start, then only read
+  std::atomic<size_t> next_{0};
+  std::atomic<unsigned> running_{0};  // threads still taking inputs
+  StagingGate gate_;
+  std::mutex mutex_;  // the streams, the progress and the counts below
+  ProgressBar* progress_ = nullptr;
+  int failed_ = 0;
+  int done_ = 0;
+};
+
+}  // namespace
+
+int RunArchive(const Options& options, EntryTable entries, const RenderStreams& streams,
+               WriterSystem& system) {
+  CheckFolder(*options.outDir);
+  if (options.gif) CheckFolder(*options.gif);
+  // Done once here rather than before each file's write.
+  RemoveStaleTemporaries(*options.outDir);
+  if (options.gif) RemoveStaleTemporaries(*options.gif);
+  Archive archive(options, entries, streams, system);
+  archive.plan();
+  const int status = archive.run();
+  // Each file's bytes were synced before its rename; the renames are made
+  // durable here, once for each folder.
+  FileWriter writer;
+  writer.system = &system;
+  writer.SyncDirectory(*options.outDir);
+  if (options.gif && *options.gif != *options.outDir) writer.SyncDirectory(*options.gif);
+  return status;
+}
+
+}  // namespace velmora::render

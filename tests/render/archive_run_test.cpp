@@ -1,0 +1,122 @@
+// --out-dir's writes, watched call by call through the writer's system
+// calls: on several threads, every file's bytes are synced before its
+// rename, and the folder is synced once, after the last rename.
+#include "render/archive_run.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/entries.h"
+#include "render/render_status.h"
+#include "tests/support/temp_dir.h"
+
+namespace velmora::render {
+namespace {
+
+using support::TempDir;
+using support::WriteAll;
+
+// Each call with the path it was made on, in the order the threads made
+// them.
+class RecordingSystem : public WriterSystem {
+ public:
+  struct Call {
+    std::string what, path;
+  };
+  std::vector<Call> calls;
+
+  int open(const char* path, int flags, mode_t mode) override {
+    const int fd = WriterSystem::open(path, flags, mode);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    paths_[fd] = path;
+    const bool isNew = (flags & O_CREAT) != 0 && (flags & O_EXCL) != 0;
+    calls.push_back({(flags & O_DIRECTORY) != 0 ? "open dir" : isNew ? "open new" : "open", path});
+    return fd;
+  }
+  ssize_t write(int fd, const void* bytes, std::size_t size) override {
+    record("write", fd);
+    return WriterSystem::write(fd, bytes, size);
+  }
+  int fsync(int fd) override {
+    record("fsync", fd);
+    return WriterSystem::fsync(fd);
+  }
+  int close(int fd) override {
+    record("close", fd);
+    return WriterSystem::close(fd);
+  }
+  int rename(const char* from, const char* to) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    calls.push_back({"rename to " + std::string(to), from});
+    return WriterSystem::rename(from, to);
+  }
+
+ private:
+  void record(const char* what, int fd) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    calls.push_back({what, paths_[fd]});
+  }
+  std::mutex mutex_;
+  std::map<int, std::string> paths_;
+};
+
+TEST(ArchiveRun, SyncsEachFileBeforeItsRenameAndTheFolderOnceAfterAll) {
+  TempDir dir;
+  const std::string out = dir.file("out");
+  std::filesystem::create_directory(out);
+  Options options;
+  options.outDir = out;
+  options.gif = out;
+  options.jobs = 3;
+  for (int i = 0; i < 6; ++i) {
+    const std::string input = dir.file("M" + std::to_string(i) + ".ANH");
+    WriteAll(input, std::to_string(10 + i) + ",10,60,70,1,0,\"\",5\r\n");
+    (i == 0 ? options.input : options.moreInputs.emplace_back()) = input;
+  }
+  RecordingSystem system;
+  std::ostringstream report, errors;
+  ASSERT_EQ(RunArchive(options, EntryRows(), {report, errors, false}, system), kStatusOk)
+      << errors.str();
+
+  // Each temporary: opened new, written, synced, closed, then renamed.
+  std::map<std::string, std::vector<std::string>> byPath;
+  size_t lastRename = 0, renames = 0;
+  for (size_t i = 0; i < system.calls.size(); ++i) {
+    const RecordingSystem::Call& call = system.calls[i];
+    std::vector<std::string>& steps = byPath[call.path];
+    if (!steps.empty() && steps.back() == call.what) continue;  // a write in several parts
+    steps.push_back(call.what);
+    if (call.what.starts_with("rename")) {
+      lastRename = i;
+      ++renames;
+    }
+  }
+  EXPECT_EQ(renames, 12u);  // a picture and a GIF for each input
+  EXPECT_EQ(byPath.size(), 13u);
+  for (const auto& [path, steps] : byPath) {
+    if (path == out) {
+      EXPECT_EQ(steps, (std::vector<std::string>{"open dir", "fsync", "close"}));
+      continue;
+    }
+    // OUT/.NAME.png.PID-RANDOM.tmp, renamed to OUT/NAME.png.
+    ASSERT_TRUE(path.starts_with(out + "/.")) << path;
+    const std::string name = path.substr(out.size() + 2);
+    const std::string target = out + "/" + name.substr(0, name.rfind('.', name.rfind('-')));
+    EXPECT_EQ(steps, (std::vector<std::string>{"open new", "write", "fsync", "close",
+                                               "rename to " + target}))
+        << path;
+  }
+  // The folder's one sync comes after every rename.
+  ASSERT_GE(system.calls.size(), 3u);
+  EXPECT_GT(system.calls.size() - 3, lastRename);
+  EXPECT_EQ(system.calls[system.calls.size() - 3].what, "open dir");
+}
+
+}  // namespace
+}  // namespace velmora::render
