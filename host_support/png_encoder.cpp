@@ -1,6 +1,7 @@
 #include "host_support/png_encoder.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace velmora::png {
@@ -15,13 +17,16 @@ namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-// Measured on the 2000-record designs (bench_png), against zlib's best for
-// the movie and libpng's defaults for the rows: the files come out a
-// little smaller, the movie deflated in a sixth of the time, the palette
-// rows in two thirds. The 4:3 pictures' filtered rows need level 7 to stay
-// as small as libpng makes them.
-constexpr Levels kPaletteLevels{6, 6};
-constexpr Levels kRgbLevels{6, 7};
+// Measured on the kept designs in every display (bench_png), against
+// zlib's best for the movie and libpng's defaults (zlib's level 6) for the
+// rows. The movie at 6 comes out a little smaller in a sixth of the time.
+// Palette rows vary most: libdeflate's level 4 is as small as zlib's 6 on
+// screens full of lines in a quarter of its time, but up to half again as
+// large on screens of a few large areas. Those deflate to a small part of
+// their size, and there zlib is both quick and tight. The 4:3 pictures'
+// filtered rows need level 7 to stay as small as libpng makes them.
+constexpr Levels kPaletteLevels{6, 4, true};
+constexpr Levels kRgbLevels{6, 7, false};
 
 void PutBig32(std::string& out, uint32_t value) {
   const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
@@ -161,17 +166,45 @@ void FilteredRows(const Image& image, std::vector<uint8_t>& data) {
   }
 }
 
+struct Compressors {
+  // One compressor for each level asked for, made when first needed.
+  libdeflate_compressor* at(int level) {
+    for (auto& [made, compressor] : made_) {
+      if (made == level) return compressor.get();
+    }
+    Compressor compressor(libdeflate_alloc_compressor(level));
+    if (compressor == nullptr) throw std::bad_alloc();
+    made_.emplace_back(level, std::move(compressor));
+    return made_.back().second.get();
+  }
+
+ private:
+  std::vector<std::pair<int, Compressor>> made_;
+};
+
+// The rows deflated at `levels` (see Levels) at the end of `out`.
+bool AppendRows(const std::vector<uint8_t>& rows, Levels levels, Compressors& compressors,
+                std::string& out) {
+  const size_t at = out.size();
+  if (!AppendDeflated(compressors.at(levels.rows), rows.data(), rows.size(), out)) return false;
+  const size_t size = out.size() - at;
+  if (!levels.zlibWhereTight || size >= rows.size() / 8) return true;
+  std::string tighter(compressBound(static_cast<uLong>(rows.size())), '\0');
+  auto length = static_cast<uLongf>(tighter.size());
+  if (compress2(reinterpret_cast<Bytef*>(tighter.data()), &length, rows.data(),
+                static_cast<uLong>(rows.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    return true;
+  }
+  if (length < size) {
+    out.resize(at);
+    out.append(tighter.data(), length);
+  }
+  return true;
+}
+
 bool EncodeInto(const Image& image, std::string_view keyword, const std::string_view* movie,
                 std::string& out, Levels levels) {
-  Compressor rows(libdeflate_alloc_compressor(levels.rows));
-  if (rows == nullptr) return false;
-  Compressor text;
-  libdeflate_compressor* movieCompressor = rows.get();
-  if (movie != nullptr && levels.movie != levels.rows) {
-    text.reset(libdeflate_alloc_compressor(levels.movie));
-    if (text == nullptr) return false;
-    movieCompressor = text.get();
-  }
+  Compressors compressors;
   out.assign(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
 
   size_t chunk = OpenChunk(out, "IHDR");
@@ -197,14 +230,16 @@ bool EncodeInto(const Image& image, std::string_view keyword, const std::string_
     chunk = OpenChunk(out, "zTXt");
     out.append(keyword);
     out.append(2, '\0');
-    if (!AppendDeflated(movieCompressor, movie->data(), movie->size(), out)) return false;
+    if (!AppendDeflated(compressors.at(levels.movie), movie->data(), movie->size(), out)) {
+      return false;
+    }
     CloseChunk(out, chunk);
   }
 
   std::vector<uint8_t> filtered;
   FilteredRows(image, filtered);
   chunk = OpenChunk(out, "IDAT");
-  if (!AppendDeflated(rows.get(), filtered.data(), filtered.size(), out)) return false;
+  if (!AppendRows(filtered, levels, compressors, out)) return false;
   CloseChunk(out, chunk);
 
   chunk = OpenChunk(out, "IEND");

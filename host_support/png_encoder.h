@@ -1,8 +1,9 @@
 #pragma once
 // The PNG files the program writes, put together byte by byte: signature,
 // header, palette, the movie's compressed text chunk, the picture's rows
-// as one deflated stream, end. Deflating is libdeflate's, at levels chosen
-// by measurement (bench_png); the reader stays libpng's.
+// as one deflated stream, end. Deflating is libdeflate's, and zlib's where
+// that does better, at levels chosen by measurement (bench_png); the
+// reader stays libpng's.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,10 +23,14 @@ struct Image {
   size_t rowBytes = 0;
 };
 
-// The levels the writer deflates at. A level of libdeflate's scale (1-12).
+// The levels the writer deflates at, on libdeflate's scale (1-12). With
+// `zlibWhereTight`, rows that come to under an eighth of their size at
+// `rows` are deflated again by zlib at its default level, and the smaller
+// stream is kept.
 struct Levels {
   int movie = 0;
   int rows = 0;
+  bool zlibWhereTight = false;
 };
 Levels DefaultLevels(bool indexed);
 
