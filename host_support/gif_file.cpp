@@ -1,10 +1,7 @@
 #include "host_support/gif_file.h"
 
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 namespace velmora {
@@ -14,30 +11,28 @@ namespace {
 // The longest delay one frame can hold, in hundredths of a second.
 constexpr int64_t kMaxDelayCs = 65535;
 
-int AppendBytes(GifFileType* gif, const GifByteType* data, int size) {
-  static_cast<std::string*>(gif->UserData)
-      ->append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
-  return size;
+// The smallest table of 2^n entries (n 1..8) that holds `count` colours,
+// as its n.
+int TableBits(size_t count) {
+  int bits = 1;
+  while ((size_t{1} << bits) < count && bits < 8) ++bits;
+  return bits;
 }
 
-// The smallest table of 2^n entries (n 1..8) that holds `count` colours.
-int TableSize(size_t count) {
-  int size = 2;
-  while (static_cast<size_t>(size) < count && size < 256) size *= 2;
-  return size;
+void PutWord(std::string& out, int value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>((value >> 8) & 0xFF));
 }
 
-ColorMapObject* MakeMap(const std::vector<Rgb>& colours) {
-  const int size = TableSize(colours.size());
-  std::vector<GifColorType> table(static_cast<size_t>(size), GifColorType{0, 0, 0});
-  for (size_t i = 0; i < colours.size() && i < table.size(); ++i) {
-    table[i] = GifColorType{colours[i].r, colours[i].g, colours[i].b};
+// A colour table of 2^bits entries, black after the colours.
+void PutTable(std::string& out, const std::vector<Rgb>& colours, int bits) {
+  const size_t size = size_t{1} << bits;
+  for (size_t i = 0; i < size; ++i) {
+    const Rgb c = i < colours.size() ? colours[i] : Rgb{0, 0, 0};
+    out.push_back(static_cast<char>(c.r));
+    out.push_back(static_cast<char>(c.g));
+    out.push_back(static_cast<char>(c.b));
   }
-  return GifMakeMapObject(size, table.data());
-}
-
-Rgb Unpack(uint32_t c) {
-  return Rgb{static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c)};
 }
 
 // The rectangle where two pictures of one size differ.
@@ -89,20 +84,6 @@ GifAnimation::GifAnimation(int outWidth, int outHeight, int minDelayCs)
       outHeight_(outHeight),
       minDelayCs_(std::max(minDelayCs, 0)) {}
 
-GifAnimation::~GifAnimation() {
-  if (gif_ != nullptr) {
-    int code = 0;
-    EGifCloseFile(gif_, &code);
-  }
-}
-
-void GifAnimation::fail(int code) {
-  if (error_.empty()) {
-    const char* text = GifErrorString(code);
-    error_ = text != nullptr ? text : "GIF encoder failed";
-  }
-}
-
 void GifAnimation::open(const Frame& first) {
   width_ = first.width;
   height_ = first.height;
@@ -110,114 +91,50 @@ void GifAnimation::open(const Frame& first) {
     outWidth_ = first.width;
     outHeight_ = first.height;
   } else {
-    scaler_.configure(first.width, first.height, outWidth_, outHeight_, ScaleMode::Sharp);
-    out_.assign(static_cast<size_t>(outWidth_) * outHeight_, 0);
+    aspect_.configure(first.width, first.height, outWidth_, outHeight_);
   }
-  int code = 0;
-  gif_ = EGifOpen(&bytes_, AppendBytes, &code);
-  if (gif_ == nullptr) {
-    fail(code);
+  if (outWidth_ > 0xFFFF || outHeight_ > 0xFFFF) {
+    error_ = "picture too large for a GIF";
     return;
   }
-  EGifSetGifVersion(gif_, true);
-  ColorMapObject* map = nullptr;
+  bytes_ = "GIF89a";
+  PutWord(bytes_, outWidth_);
+  PutWord(bytes_, outHeight_);
   if (!scaled_) {
+    // The screen's colours as the table of the whole file; the bits of a
+    // colour said to be those of the table.
     globalColours_.assign(first.palette.begin(),
                           first.palette.begin() + std::clamp(first.paletteSize, 1, 16));
-    map = MakeMap(globalColours_);
+    const int bits = TableBits(globalColours_.size());
+    bytes_.push_back(static_cast<char>(0x80 | ((bits - 1) << 4) | (bits - 1)));
+    bytes_.append({0, 0});  // background, pixel aspect
+    PutTable(bytes_, globalColours_, bits);
+  } else {
+    bytes_.append({0x77, 0, 0});  // no table of the whole file, 8 bits a colour
   }
-  const int depth = map != nullptr ? map->BitsPerPixel : 8;
-  if (EGifPutScreenDesc(gif_, outWidth_, outHeight_, depth, 0, map) == GIF_ERROR) fail(gif_->Error);
-  GifFreeMapObject(map);
   // Loop for ever.
-  static const GifByteType kNetscape[] = "NETSCAPE2.0";
-  static const GifByteType kLoop[] = {1, 0, 0};
-  if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_, 11, kNetscape) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_, 3, kLoop) == GIF_ERROR ||
-      EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
-    fail(gif_->Error);
-  }
+  bytes_.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
 }
 
-GifAnimation::Encoded GifAnimation::encode(const Frame& frame, PixelRect changed) {
-  Encoded e;
+void GifAnimation::encode(const Frame& frame, PixelRect changed) {
   if (changed.empty()) changed = {0, 0, 1, 1};  // nothing new: one pixel again
-  if (!scaled_) {
-    e.rect = changed;
-    e.index.resize(static_cast<size_t>(changed.width) * changed.height);
-    for (int y = 0; y < changed.height; ++y) {
-      std::memcpy(e.index.data() + static_cast<size_t>(y) * changed.width,
-                  frame.pixels + static_cast<size_t>(changed.y + y) * frame.width + changed.x,
-                  static_cast<size_t>(changed.width));
-    }
-    const bool globalPalette =
-        static_cast<int>(globalColours_.size()) == std::clamp(frame.paletteSize, 1, 16) &&
-        std::equal(globalColours_.begin(), globalColours_.end(), frame.palette.begin());
-    if (!globalPalette) {
-      e.colours.assign(frame.palette.begin(),
-                       frame.palette.begin() + std::clamp(frame.paletteSize, 1, 16));
-    }
-    return e;
+  if (scaled_) {
+    const Frame shown = base_.frame(width_, height_);
+    aspect_.image(frame, hasBase_ ? &shown : nullptr, changed, image_);
+    return;
   }
-
-  const PixelRect rect = scaler_.scale(frame, changed, out_.data(), outWidth_);
-  e.rect = rect;
-  // The colours of the rectangle, most frequent first; at most 256 kept.
-  // Counted a run of one colour at a time: most of a picture is runs.
-  std::unordered_map<uint32_t, int> counts;
-  for (int y = rect.y; y < rect.y + rect.height; ++y) {
-    const uint32_t* row = out_.data() + static_cast<size_t>(y) * outWidth_;
-    for (int x = rect.x; x < rect.x + rect.width;) {
-      const uint32_t colour = row[x];
-      int run = 1;
-      while (x + run < rect.x + rect.width && row[x + run] == colour) ++run;
-      counts[colour] += run;
-      x += run;
-    }
+  // The screen's own pixels, read from the frame as they are written.
+  image_.rect = changed;
+  image_.transparent = -1;
+  image_.runs.clear();
+  const bool globalPalette =
+      static_cast<int>(globalColours_.size()) == std::clamp(frame.paletteSize, 1, 16) &&
+      std::equal(globalColours_.begin(), globalColours_.end(), frame.palette.begin());
+  image_.colours.clear();
+  if (!globalPalette) {
+    image_.colours.assign(frame.palette.begin(),
+                          frame.palette.begin() + std::clamp(frame.paletteSize, 1, 16));
   }
-  std::vector<std::pair<uint32_t, int>> byCount(counts.begin(), counts.end());
-  std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
-  });
-  if (byCount.size() > 256) byCount.resize(256);
-  std::unordered_map<uint32_t, uint8_t> slot;
-  for (const auto& entry : byCount) {
-    slot[entry.first] = static_cast<uint8_t>(e.colours.size());
-    e.colours.push_back(Unpack(entry.first));
-  }
-  auto nearest = [&](uint32_t colour) {
-    const Rgb c = Unpack(colour);
-    size_t best = 0;
-    int64_t bestDistance = INT64_MAX;
-    for (size_t i = 0; i < e.colours.size(); ++i) {
-      const Rgb& t = e.colours[i];
-      const int64_t dr = c.r - t.r, dg = c.g - t.g, db = c.b - t.b;
-      const int64_t d = dr * dr + dg * dg + db * db;
-      if (d < bestDistance) {
-        bestDistance = d;
-        best = i;
-      }
-    }
-    return static_cast<uint8_t>(best);
-  };
-  e.index.resize(static_cast<size_t>(rect.width) * rect.height);
-  uint8_t* dst = e.index.data();
-  for (int y = rect.y; y < rect.y + rect.height; ++y) {
-    const uint32_t* row = out_.data() + static_cast<size_t>(y) * outWidth_;
-    uint32_t lastColour = row[rect.x] + 1;
-    uint8_t lastIndex = 0;
-    for (int x = rect.x; x < rect.x + rect.width; ++x) {
-      if (row[x] != lastColour) {
-        lastColour = row[x];
-        auto found = slot.find(lastColour);
-        if (found == slot.end()) found = slot.emplace(lastColour, nearest(lastColour)).first;
-        lastIndex = found->second;
-      }
-      *dst++ = lastIndex;
-    }
-  }
-  return e;
 }
 
 void GifAnimation::Show(const Frame& frame, int64_t atCs) {
@@ -228,11 +145,11 @@ void GifAnimation::Show(const Frame& frame, int64_t atCs) {
     return;
   }
   if (hasPending_) {
-    if (pending_.same(frame)) return;
     if (atCs - pendingAtCs_ < minDelayCs_) {
-      pending_.take(frame);  // too soon: takes the waiting frame's place
+      pending_.take(frame);  // too soon: takes the waiting frame's place (or is it)
       return;
     }
+    if (pending_.same(frame)) return;
     flush(atCs - pendingAtCs_);
   } else if (hasBase_ && base_.same(frame)) {
     return;
@@ -243,36 +160,46 @@ void GifAnimation::Show(const Frame& frame, int64_t atCs) {
   ++frames_;
 }
 
-void GifAnimation::writeImage(const PixelRect& rect, const uint8_t* index,
-                              const std::vector<Rgb>& colours, int delayCs) {
-  if (gif_ == nullptr || !error_.empty()) return;
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.UserInputFlag = false;
-  control.DelayTime = delayCs;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  const size_t length = EGifGCBToExtension(&control, extension);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
-      GIF_ERROR) {
-    fail(gif_->Error);
-    return;
+int GifAnimation::writeHead(const PixelRect& rect, int delayCs) {
+  // Kept on the picture; the transparent index, if any, leaves a pixel as
+  // it is.
+  const bool transparent = image_.transparent >= 0;
+  bytes_.append("\x21\xF9\x04", 3);
+  bytes_.push_back(transparent ? 0x05 : 0x04);
+  PutWord(bytes_, delayCs);
+  bytes_.push_back(static_cast<char>(transparent ? image_.transparent : 0xFF));
+  bytes_.push_back(0);
+  bytes_.push_back(',');
+  PutWord(bytes_, rect.x);
+  PutWord(bytes_, rect.y);
+  PutWord(bytes_, rect.width);
+  PutWord(bytes_, rect.height);
+  if (image_.colours.empty()) {
+    bytes_.push_back(0);
+    return TableBits(globalColours_.size());
   }
-  ColorMapObject* map = colours.empty() ? nullptr : MakeMap(colours);
-  const int put = EGifPutImageDesc(gif_, rect.x, rect.y, rect.width, rect.height, false, map);
-  GifFreeMapObject(map);
-  if (put == GIF_ERROR) {
-    fail(gif_->Error);
-    return;
-  }
-  std::vector<GifPixelType> row(static_cast<size_t>(rect.width));
-  for (int y = 0; y < rect.height; ++y) {
-    std::memcpy(row.data(), index + static_cast<size_t>(y) * rect.width, row.size());
-    if (EGifPutLine(gif_, row.data(), rect.width) == GIF_ERROR) {
-      fail(gif_->Error);
-      return;
+  const int bits = TableBits(image_.colours.size());
+  bytes_.push_back(static_cast<char>(0x80 | (bits - 1)));
+  PutTable(bytes_, image_.colours, bits);
+  return bits;
+}
+
+void GifAnimation::writeImage(const Frame& frame, const PixelRect& rect, bool whole, int delayCs) {
+  if (!error_.empty()) return;
+  const int bits = writeHead(rect, delayCs);
+  if (scaled_) {
+    if (whole) {
+      lzw_.encode(image_.runs, bits, bytes_);
+    } else {
+      const std::vector<GifRun> first = {
+          {1, image_.runs.empty() ? uint8_t{0} : image_.runs[0].pixel}};
+      lzw_.encode(first, bits, bytes_);
     }
+    return;
   }
+  lzw_.encode(frame.pixels + static_cast<size_t>(rect.y) * frame.width + rect.x,
+              static_cast<size_t>(rect.width), static_cast<size_t>(rect.height),
+              static_cast<size_t>(frame.width), bits, bytes_);
 }
 
 void GifAnimation::flush(int64_t delayCs) {
@@ -282,16 +209,16 @@ void GifAnimation::flush(int64_t delayCs) {
   if (hasBase_ && base_.paletteSize == pending_.paletteSize && base_.palette == pending_.palette) {
     changed = Changed(pending_.pixels.data(), base_.pixels.data(), width_, height_);
   }
-  const Encoded e = encode(frame, changed);
+  encode(frame, changed);
   int64_t left = std::max<int64_t>(delayCs, 0);
   int64_t piece = std::min(left, kMaxDelayCs);
-  writeImage(e.rect, e.index.data(), e.colours, static_cast<int>(piece));
+  writeImage(frame, image_.rect, true, static_cast<int>(piece));
   left -= piece;
   // A longer stand: the top-left pixel of the frame again, as often as it
   // takes.
   while (left > 0) {
     piece = std::min(left, kMaxDelayCs);
-    writeImage({e.rect.x, e.rect.y, 1, 1}, e.index.data(), e.colours, static_cast<int>(piece));
+    writeImage(frame, {image_.rect.x, image_.rect.y, 1, 1}, false, static_cast<int>(piece));
     left -= piece;
   }
   std::swap(base_, pending_);
@@ -302,11 +229,7 @@ void GifAnimation::flush(int64_t delayCs) {
 bool GifAnimation::Finish(int64_t endCs, std::string& out, std::string& error) {
   if (frames_ == 0 && error_.empty()) error_ = "no frame to write";
   if (hasPending_) flush(endCs - pendingAtCs_);
-  if (gif_ != nullptr) {
-    int code = 0;
-    if (EGifCloseFile(gif_, &code) == GIF_ERROR) fail(code);
-    gif_ = nullptr;
-  }
+  bytes_.push_back(';');
   if (!error_.empty()) {
     error = error_;
     return false;

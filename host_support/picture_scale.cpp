@@ -51,6 +51,10 @@ void ScaleToRgb(const Frame& frame, int outWidth, int outHeight, ScaleMode mode,
 
 }  // namespace
 
+uint32_t BlendRgb(uint32_t a, uint32_t b, uint32_t w) {
+  return Blend(a, b, w);
+}
+
 StageSize SharpStage(int sourceWidth, int sourceHeight, int outWidth, int outHeight) {
   sourceWidth = std::max(sourceWidth, 1);
   sourceHeight = std::max(sourceHeight, 1);

@@ -48,12 +48,15 @@ class AspectScaler {
   int outWidth() const { return outWidth_; }
   int outHeight() const { return outHeight_; }
 
- private:
   // Each output column (or row) blends two source columns (rows): a with
   // weight 256 - w and b with weight w (w 0: a alone).
   struct Tap {
     int a = 0, b = 0, w = 0;
   };
+  const std::vector<Tap>& columnTaps() const { return columns_; }
+  const std::vector<Tap>& rowTaps() const { return rows_; }
+
+ private:
   static std::vector<Tap> Taps(int source, int out, ScaleMode mode);
   // The first and last output index reading each source index.
   static void Reach(const std::vector<Tap>& taps, int source, std::vector<int>& first,
@@ -65,6 +68,10 @@ class AspectScaler {
   std::vector<int> firstColumn_, lastColumn_, firstRow_, lastRow_;
   std::vector<uint32_t> rowA_, rowB_;  // one source row scaled across
 };
+
+// 256 - w parts of the colour a and w parts of b (0x00RRGGBB, 0 <= w <= 256),
+// each channel rounded: an output pixel that blends two screen pixels.
+uint32_t BlendRgb(uint32_t a, uint32_t b, uint32_t w);
 
 // The whole frame at outWidth x outHeight as RGB, three bytes a pixel,
 // row by row.

@@ -21,7 +21,7 @@ packages=(g++ cmake make pkg-config clang-format libsdl2-dev libpng-dev zlib1g-d
   xvfb xdotool python3 python3-xlib)  # the last four for the window's end-to-end tests
 fuzz_packages=(clang-14 libclang-rt-14-dev)
 web_packages=(emscripten chromium python3 gzip)
-package_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libdeflate-dev
+package_packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libdeflate-dev
   dpkg-dev file fakeroot lintian desktop-file-utils appstream mandoc shared-mime-info
   librsvg2-bin imagemagick)
 

@@ -234,7 +234,9 @@ Gif ReadGif(const std::string& path) {
     const ColorMapObject* map = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
     for (int y = 0; y < d.Height; ++y)
       for (int x = 0; x < d.Width; ++x) {
-        const GifColorType c = map->Colors[image.RasterBits[y * d.Width + x]];
+        const int index = image.RasterBits[y * d.Width + x];
+        if (index == control.TransparentColor) continue;  // left as it is
+        const GifColorType c = map->Colors[index];
         out.last[static_cast<size_t>(d.Top + y) * out.width + d.Left + x] = {c.Red, c.Green,
                                                                              c.Blue};
       }
