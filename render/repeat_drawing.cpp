@@ -7,6 +7,32 @@
 
 namespace velmora::render {
 
+namespace {
+
+// The runs of one row's pixels from `left` to `right` that a drawing wrote
+// in one colour, found from the row drawn on two backgrounds: `a` on 0,
+// `b` on 1. A pixel left as 0 on the first and 1 on the second was not
+// written.
+void AppendWrittenRuns(const uint8_t* a, const uint8_t* b, int left, int right, int y,
+                       std::vector<Screen::PixelRun>& runs) {
+  const auto unwritten = [&](int x) { return a[x] == 0 && b[x] == 1; };
+  const auto colourAt = [&](int x) { return a[x] != 0 ? a[x] : b[x]; };
+  for (int x = left; x <= right;) {
+    if (unwritten(x)) {
+      ++x;
+      continue;
+    }
+    const uint8_t colour = colourAt(x);
+    int end = x + 1;
+    while (end <= right && !unwritten(end) && colourAt(end) == colour) ++end;
+    runs.push_back(
+        {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(end - x), colour});
+    x = end;
+  }
+}
+
+}  // namespace
+
 bool RepeatDrawing::Draw(const DrawTarget& target, const OpRecord& record) {
   DrawTarget unseen = target;
   unseen.stepsUnseen = true;
@@ -52,27 +78,11 @@ bool RepeatDrawing::remember(const DrawTarget& target, const Drawn& drawn) {
   }
   // Each row of the viewport, as runs of the pixels written in one colour.
   written_.clear();
-  const int width = first->width();
-  const uint8_t* a = first->pixels();
-  const uint8_t* b = second->pixels();
+  const auto width = static_cast<size_t>(first->width());
   for (int y = m.viewTop; y <= m.viewBottom; ++y) {
-    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
-    for (int x = m.viewLeft; x <= m.viewRight;) {
-      const size_t at = row + static_cast<size_t>(x);
-      if (a[at] == 0 && b[at] == 1) {
-        ++x;
-        continue;
-      }
-      const uint8_t colour = a[at] != 0 ? a[at] : b[at];
-      int end = x + 1;
-      for (; end <= m.viewRight; ++end) {
-        const size_t e = row + static_cast<size_t>(end);
-        if ((a[e] == 0 && b[e] == 1) || (a[e] != 0 ? a[e] : b[e]) != colour) break;
-      }
-      written_.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y),
-                          static_cast<int16_t>(end - x), colour});
-      x = end;
-    }
+    const size_t row = static_cast<size_t>(y) * width;
+    AppendWrittenRuns(first->pixels() + row, second->pixels() + row, m.viewLeft, m.viewRight, y,
+                      written_);
   }
   remembered_ = drawn;
   return true;
