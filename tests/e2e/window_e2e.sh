@@ -239,7 +239,10 @@ case $CASE in
 
   window_destroyed)
     # The window destroyed from outside (as a window manager kills it):
-    # the design is kept, the status is 0 and no X error is printed.
+    # the design is kept, the status is 0 and no X error is printed. The
+    # host then leaves its teardown to the process's end (its window is
+    # gone), so a leak checker would report what the exit frees.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     start_xvfb
     start_velmora --seamless
     choose_display
