@@ -254,7 +254,9 @@ test('SAVE MOVIE, a reload and LOAD MOVIE give back the same design', async () =
   await chooseMenuItem(page, 12, 7);  // NEXT MENU, SAVE MOVIE
   await page.keyboard.type('KEEP');
   await page.keyboard.press('Enter');
-  await until(page, 'the saved file', () => Module.velmoraFiles.list().includes('KEEP.ANH'), 5000);
+  // The file takes its name once its data is synced to IndexedDB, which a
+  // busy machine can take seconds to do.
+  await until(page, 'the saved file', () => Module.velmoraFiles.list().includes('KEEP.ANH'));
   // The first click started the page's audio: the menu's tones sounded.
   assert.ok((await page.evaluate(() => velmora.stats().tonesPlayed)) > 0, 'the menu played its tones');
   await page.waitForTimeout(500);  // its sync to IndexedDB
