@@ -256,7 +256,14 @@ test('SAVE MOVIE, a reload and LOAD MOVIE give back the same design', async () =
   await page.keyboard.press('Enter');
   // The file takes its name once its data is synced to IndexedDB, which a
   // busy machine can take seconds to do.
-  await until(page, 'the saved file', () => Module.velmoraFiles.list().includes('KEEP.ANH'));
+  try {
+    await until(page, 'the saved file', () => Module.velmoraFiles.list().includes('KEEP.ANH'));
+  } catch (e) {
+    // What the page shows then, and the files it has, for the log.
+    await page.screenshot({ path: path.join(out, 'save-failed.png') });
+    const files = await page.evaluate(() => Module.velmoraFiles.list());
+    throw new Error(`${e.message} (files: ${JSON.stringify(files)}, page errors: ${errors.length})`);
+  }
   // The first click started the page's audio: the menu's tones sounded.
   assert.ok((await page.evaluate(() => velmora.stats().tonesPlayed)) > 0, 'the menu played its tones');
   await page.waitForTimeout(500);  // its sync to IndexedDB
