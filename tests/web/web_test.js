@@ -243,26 +243,35 @@ test('F5, F7 and F10 reach the program and the page is not reloaded', async () =
 
 test('SAVE MOVIE, a reload and LOAD MOVIE give back the same design', async () => {
   const context = await browser.newContext({ viewport: { width: 1024, height: 860 } });
-  let page = await context.newPage();
   const errors = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(origin + '/');
-  await page.evaluate(() => velmora.ready);
-  await chooseDisplay(page, 1);
-  await drawTwoLines(page);
-  const saved = await movieOf(page);
-  await chooseMenuItem(page, 12, 7);  // NEXT MENU, SAVE MOVIE
-  await page.keyboard.type('KEEP');
-  await page.keyboard.press('Enter');
-  // The file takes its name once its data is synced to IndexedDB, which a
-  // busy machine can take seconds to do.
-  try {
-    await until(page, 'the saved file', () => Module.velmoraFiles.list().includes('KEEP.ANH'));
-  } catch (e) {
-    // What the page shows then, and the files it has, for the log.
-    await page.screenshot({ path: path.join(out, 'save-failed.png') });
-    const files = await page.evaluate(() => Module.velmoraFiles.list());
-    throw new Error(`${e.message} (files: ${JSON.stringify(files)}, page errors: ${errors.length})`);
+  // In CI the pick in the second menu has landed one item off (the page
+  // then did something else with the typed name); locally it never has.
+  // Each miss leaves its picture, and the design is drawn and saved again
+  // on a fresh page, up to three times.
+  let page, saved;
+  for (let attempt = 1; ; attempt++) {
+    page = await context.newPage();
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(origin + '/');
+    await page.evaluate(() => velmora.ready);
+    await chooseDisplay(page, 1);
+    await drawTwoLines(page);
+    saved = await movieOf(page);
+    await chooseMenuItem(page, 12, 7);  // NEXT MENU, SAVE MOVIE
+    await page.keyboard.type('KEEP');
+    await page.keyboard.press('Enter');
+    // The file takes its name once its data is synced to IndexedDB, which
+    // a busy machine can take seconds to do.
+    try {
+      await until(page, 'the saved file', () => Module.velmoraFiles.list().includes('KEEP.ANH'));
+      break;
+    } catch (e) {
+      await page.screenshot({ path: path.join(out, `save-missed-${attempt}.png`) });
+      const files = await page.evaluate(() => Module.velmoraFiles.list());
+      console.log(`# save, attempt ${attempt}: ${e.message}; files ${JSON.stringify(files)}`);
+      if (attempt === 3) throw e;
+      await page.close();
+    }
   }
   // The first click started the page's audio: the menu's tones sounded.
   assert.ok((await page.evaluate(() => velmora.stats().tonesPlayed)) > 0, 'the menu played its tones');
