@@ -8,14 +8,14 @@
 // delay after the one before takes that one's place. The animation loops.
 // At the screen's own size the pixels are the screen's palette indices
 // with its colours; at a 4:3 size they go through the sharp scaler, each
-// frame with its own colour table (gif_aspect.h).
+// frame with its own colour table (gif_scaled_images.h).
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "host_support/gif_aspect.h"
 #include "host_support/gif_lzw.h"
+#include "host_support/gif_scaled_images.h"
 #include "platform/frame.h"
 
 namespace velmora {
@@ -64,7 +64,7 @@ class GifAnimation {
   int outWidth_ = 0, outHeight_ = 0;
   int minDelayCs_ = 0;
   int width_ = 0, height_ = 0;  // the frames' own size
-  GifAspectImages aspect_;
+  GifScaledImages aspect_;
   GifImage image_;  // the image being written
   std::vector<Rgb> globalColours_;
   bool hasBase_ = false;  // a frame has been written

@@ -1,4 +1,4 @@
-#include "host_support/gif_aspect.h"
+#include "host_support/gif_scaled_images.h"
 
 #include <algorithm>
 #include <array>
@@ -112,7 +112,7 @@ int MatchRun(const uint8_t* a, const uint8_t* shownA, const uint8_t* b, const ui
 
 }  // namespace
 
-void GifAspectImages::configure(int width, int height, int outWidth, int outHeight) {
+void GifScaledImages::configure(int width, int height, int outWidth, int outHeight) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   outWidth_ = std::max(outWidth, 1);
@@ -161,7 +161,7 @@ void GifAspectImages::configure(int width, int height, int outWidth, int outHeig
   }
 }
 
-void GifAspectImages::image(const Frame& frame, const Frame* shown, PixelRect changed,
+void GifScaledImages::image(const Frame& frame, const Frame* shown, PixelRect changed,
                             GifImage& out) {
   out.colours.clear();
   out.runs.clear();
@@ -173,7 +173,7 @@ void GifAspectImages::image(const Frame& frame, const Frame* shown, PixelRect ch
   }
 }
 
-void GifAspectImages::everyPixel(const Frame& frame, PixelRect changed, GifImage& out) {
+void GifScaledImages::everyPixel(const Frame& frame, PixelRect changed, GifImage& out) {
   const PixelRect rect = scaler_.scale(frame, changed, picture_.data(), outWidth_);
   out.rect = rect;
   // The colours of the rectangle, most frequent first; at most 256 kept.
@@ -211,7 +211,7 @@ void GifAspectImages::everyPixel(const Frame& frame, PixelRect changed, GifImage
   }
 }
 
-void GifAspectImages::byScreenPixel(const Frame& frame, const Frame* shown, PixelRect changed,
+void GifScaledImages::byScreenPixel(const Frame& frame, const Frame* shown, PixelRect changed,
                                     GifImage& out) {
   const PixelRect area = scaler_.affected(changed);
   out.rect = area;

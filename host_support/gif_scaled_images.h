@@ -30,7 +30,7 @@ struct GifImage {
   std::vector<GifRun> runs;  // rect's pixels, row by row
 };
 
-class GifAspectImages {
+class GifScaledImages {
  public:
   // Frames of width x height to images of outWidth x outHeight.
   void configure(int width, int height, int outWidth, int outHeight);
