@@ -110,6 +110,22 @@ int MatchRun(const uint8_t* a, const uint8_t* shownA, const uint8_t* b, const ui
   return n - c;
 }
 
+// Each run of one colour along the rows of `rect` of a picture `width`
+// pixels wide, row by row: visit(colour, length).
+template <typename Visit>
+void ForEachRun(const uint32_t* picture, int width, PixelRect rect, Visit&& visit) {
+  for (int y = rect.y; y < rect.y + rect.height; ++y) {
+    const uint32_t* row = picture + static_cast<size_t>(y) * static_cast<size_t>(width);
+    for (int x = rect.x; x < rect.x + rect.width;) {
+      const uint32_t colour = row[x];
+      int run = 1;
+      while (x + run < rect.x + rect.width && row[x + run] == colour) ++run;
+      visit(colour, run);
+      x += run;
+    }
+  }
+}
+
 }  // namespace
 
 void GifScaledImages::configure(int width, int height, int outWidth, int outHeight) {
@@ -179,16 +195,8 @@ void GifScaledImages::everyPixel(const Frame& frame, PixelRect changed, GifImage
   // The colours of the rectangle, most frequent first; at most 256 kept.
   // Counted a run of one colour at a time: most of a picture is runs.
   std::unordered_map<uint32_t, uint32_t> counts;
-  for (int y = rect.y; y < rect.y + rect.height; ++y) {
-    const uint32_t* row = picture_.data() + static_cast<size_t>(y) * outWidth_;
-    for (int x = rect.x; x < rect.x + rect.width;) {
-      const uint32_t colour = row[x];
-      int run = 1;
-      while (x + run < rect.x + rect.width && row[x + run] == colour) ++run;
-      counts[colour] += static_cast<uint32_t>(run);
-      x += run;
-    }
-  }
+  ForEachRun(picture_.data(), outWidth_, rect,
+             [&](uint32_t colour, int run) { counts[colour] += static_cast<uint32_t>(run); });
   colourCounts_.assign(counts.begin(), counts.end());
   std::sort(colourCounts_.begin(), colourCounts_.end(), MoreFrequent);
   if (colourCounts_.size() > 256) colourCounts_.resize(256);
@@ -197,18 +205,11 @@ void GifScaledImages::everyPixel(const Frame& frame, PixelRect changed, GifImage
     slot[entry.first] = static_cast<uint8_t>(out.colours.size());
     out.colours.push_back(Unpack(entry.first));
   }
-  for (int y = rect.y; y < rect.y + rect.height; ++y) {
-    const uint32_t* row = picture_.data() + static_cast<size_t>(y) * outWidth_;
-    for (int x = rect.x; x < rect.x + rect.width;) {
-      const uint32_t colour = row[x];
-      int run = 1;
-      while (x + run < rect.x + rect.width && row[x + run] == colour) ++run;
-      auto found = slot.find(colour);
-      if (found == slot.end()) found = slot.emplace(colour, Nearest(out.colours, colour)).first;
-      AppendRun(found->second, static_cast<uint32_t>(run), out.runs);
-      x += run;
-    }
-  }
+  ForEachRun(picture_.data(), outWidth_, rect, [&](uint32_t colour, int run) {
+    auto found = slot.find(colour);
+    if (found == slot.end()) found = slot.emplace(colour, Nearest(out.colours, colour)).first;
+    AppendRun(found->second, static_cast<uint32_t>(run), out.runs);
+  });
 }
 
 void GifScaledImages::byScreenPixel(const Frame& frame, const Frame* shown, PixelRect changed,

@@ -62,6 +62,15 @@ void SpreadDown(const uint64_t* open, const uint64_t* seeds, uint64_t* down) {
   }
 }
 
+// The 64 pixels of word `w` all set: the ink written over them at once.
+inline void PaintWholeWord(uint8_t* out, const uint8_t* inkRow, uint8_t colour, int w) {
+  if (inkRow == nullptr) {
+    std::memset(out, colour, 64);
+  } else {
+    std::memcpy(out, inkRow + 64 * w, 64);
+  }
+}
+
 // Writes the ink (the bytes of `inkRow`, or `colour` where it is null) to
 // the pixels of `line` whose bits are set in the W words of `bits`,
 // leaving the others as they are.
@@ -73,11 +82,7 @@ void PaintBits(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const uint6
     if (set == 0) continue;
     uint8_t* out = line + 64 * w;
     if (set == ~uint64_t{0}) {
-      if (inkRow == nullptr) {
-        std::memset(out, colour, 64);
-      } else {
-        std::memcpy(out, inkRow + 64 * w, 64);
-      }
+      PaintWholeWord(out, inkRow, colour, w);
       continue;
     }
     for (int k = 0; k < 8; ++k) {
@@ -104,11 +109,7 @@ void PaintBitsSse2(uint8_t* line, const uint8_t* inkRow, uint8_t colour, const u
     if (set == 0) continue;
     uint8_t* out = line + 64 * w;
     if (set == ~uint64_t{0}) {
-      if (inkRow == nullptr) {
-        std::memset(out, colour, 64);
-      } else {
-        std::memcpy(out, inkRow + 64 * w, 64);
-      }
+      PaintWholeWord(out, inkRow, colour, w);
       continue;
     }
     for (int k = 0; k < 4; ++k) {

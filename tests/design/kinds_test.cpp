@@ -158,16 +158,23 @@ class Observation : public Pacing {
   std::vector<Seen> seen_;
 };
 
+// The scene with both block buffers taken from it.
+struct Scene {
+  std::unique_ptr<Screen> screen = support::ProgramScreen(1);
+  std::unique_ptr<Block> mainBlock = std::make_unique<Block>(Block::kMaxWords);
+  std::unique_ptr<Block> secondBlock = std::make_unique<Block>(Block::kMaxWords);
+  Scene() {
+    DrawScene(*screen);
+    screen->GetBlock(20, 20, 60, 50, *mainBlock);
+    screen->GetBlock(200, 100, 240, 130, *secondBlock);
+  }
+};
+
 Observation Draw(const OpRecord& record) {
-  auto screen = support::ProgramScreen(1);
-  DrawScene(*screen);
-  auto mainBlock = std::make_unique<Block>(Block::kMaxWords);
-  auto secondBlock = std::make_unique<Block>(Block::kMaxWords);
-  screen->GetBlock(20, 20, 60, 50, *mainBlock);
-  screen->GetBlock(200, 100, 240, 130, *secondBlock);
-  Observation seen(*screen);
-  ReplayDraw(DrawTarget{*screen, *mainBlock, *secondBlock, 8, &seen}, record);
-  seen.End(*mainBlock, *secondBlock);
+  Scene scene;
+  Observation seen(*scene.screen);
+  ReplayDraw(DrawTarget{*scene.screen, *scene.mainBlock, *scene.secondBlock, 8, &seen}, record);
+  seen.End(*scene.mainBlock, *scene.secondBlock);
   return seen;
 }
 
@@ -239,15 +246,12 @@ int16_t Changed(FieldRole role, int16_t value) {
 // a block buffer: the load draws nothing after the last of them.
 TEST(KindRows, TakesBlockSaysWhichDrawingsFillABuffer) {
   const auto buffers = [](const OpRecord& record) {
-    auto screen = support::ProgramScreen(1);
-    DrawScene(*screen);
-    auto mainBlock = std::make_unique<Block>(Block::kMaxWords);
-    auto secondBlock = std::make_unique<Block>(Block::kMaxWords);
-    screen->GetBlock(20, 20, 60, 50, *mainBlock);
-    screen->GetBlock(200, 100, 240, 130, *secondBlock);
-    if (record.kind != 0) DrawRecord(DrawTarget{*screen, *mainBlock, *secondBlock, 8}, record);
+    Scene scene;
+    if (record.kind != 0) {
+      DrawRecord(DrawTarget{*scene.screen, *scene.mainBlock, *scene.secondBlock, 8}, record);
+    }
     std::vector<int> pixels;
-    for (Block* block : {mainBlock.get(), secondBlock.get()}) {
+    for (Block* block : {scene.mainBlock.get(), scene.secondBlock.get()}) {
       auto blank = support::ProgramScreen(1);
       blank->PutBlock(0, 0, *block, PutAction::Overwrite);
       const std::vector<int> shown = support::Pixels(*blank);

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -22,6 +21,7 @@
 
 #include "app/entries.h"
 #include "render/render_command.h"
+#include "tests/support/data_table.h"
 
 namespace velmora::render {
 namespace {
@@ -38,11 +38,8 @@ void PrintTo(const Expected& e, std::ostream* out) {
 }
 
 std::vector<Expected> ReadExpected() {
-  std::ifstream in(std::string(VELMORA_TEST_DATA) + "/render/designs/hashes.txt");
   std::vector<Expected> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const std::string& line : support::DataTableRows("render/designs/hashes.txt")) {
     std::istringstream items(line);
     Expected e;
     items >> e.name >> e.display >> e.records >> e.digest;

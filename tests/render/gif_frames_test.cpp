@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include "app/entries.h"
 #include "render/render_command.h"
+#include "tests/support/data_table.h"
 #include "tests/support/temp_dir.h"
 
 namespace velmora::render {
@@ -38,11 +38,8 @@ void PrintTo(const Expected& e, std::ostream* out) {
 }
 
 std::vector<Expected> ReadExpected() {
-  std::ifstream in(std::string(VELMORA_TEST_DATA) + "/render/designs/gifs.txt");
   std::vector<Expected> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
+  for (const std::string& line : support::DataTableRows("render/designs/gifs.txt")) {
     std::istringstream items(line);
     Expected e;
     std::string size;
