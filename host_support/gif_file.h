@@ -8,14 +8,17 @@
 // delay after the one before takes that one's place. The animation loops.
 // At the screen's own size the pixels are the screen's palette indices
 // with its colours; at a 4:3 size they go through the sharp scaler, each
-// frame with its own colour table (gif_scaled_images.h).
-#include <array>
+// frame with its own colour table (gif_scaled_images.h). Each frame is
+// coded as a whole (gif_frame_coder.h), on worker threads when asked
+// (gif_coder_threads.h): the bytes are the same.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "host_support/gif_lzw.h"
-#include "host_support/gif_scaled_images.h"
+#include "host_support/gif_coder_threads.h"
+#include "host_support/gif_frame_coder.h"
 #include "platform/frame.h"
 
 namespace velmora {
@@ -23,56 +26,42 @@ namespace velmora {
 class GifAnimation {
  public:
   // Frames at their own size (outWidth 0) or scaled sharply to outWidth x
-  // outHeight; frames at least minDelayCs apart.
-  GifAnimation(int outWidth, int outHeight, int minDelayCs);
+  // outHeight; frames at least minDelayCs apart, coded on `threads`
+  // threads (0: one a core; see GifCoderThreads).
+  GifAnimation(int outWidth, int outHeight, int minDelayCs, int threads = 1);
 
   // The frame is shown from `atCs` (hundredths of a second from the start,
-  // not before the last frame's time) on. All frames have one size.
-  void Show(const Frame& frame, int64_t atCs);
+  // not before the last frame's time) on. All frames have one size. With
+  // `untilCs`, the time the next frame (or the end) comes: a frame that
+  // the next one will take the place of is not kept.
+  void Show(const Frame& frame, int64_t atCs, std::optional<int64_t> untilCs = std::nullopt);
   // The last frame lasts until `endCs`. False when no frame was shown, or
-  // frames of another size or too large a picture were; `error` then says
-  // why.
+  // frames of another size, too large a picture or a frame later than
+  // the one before said were; `error` then says why.
   bool Finish(int64_t endCs, std::string& out, std::string& error);
 
   // Frames stored so far (the one still pending included).
   int frames() const { return frames_; }
 
  private:
-  // A frame's pixels and colours as the screen gave them.
-  struct Picture {
-    std::vector<uint8_t> pixels;
-    std::array<Rgb, 16> palette{};
-    int paletteSize = 0;
-    bool same(const Frame& frame) const;
-    void take(const Frame& frame);
-    Frame frame(int width, int height) const;
-  };
   void open(const Frame& first);
-  // The pending frame as the image to write (image_), `changed` being
-  // where it differs from the base.
-  void encode(const Frame& frame, PixelRect changed);
-  // Writes the pending frame lasting `delayCs` (in pieces of at most the
-  // longest delay one frame can hold); it becomes the base.
+  // The frame as the pending one, from `atCs`, unless what comes at
+  // `untilCs` takes its place.
+  void take(const Frame& frame, std::optional<int64_t> untilCs);
+  // Hands the pending frame lasting `delayCs` to the coder; it becomes the
+  // base.
   void flush(int64_t delayCs);
-  // The image's control block, place and table: the bits of its pixels.
-  int writeHead(const PixelRect& rect, int delayCs);
-  // image_ lasting `delayCs`, whole or only its first pixel (in `rect`); at
-  // the screen's size its pixels are read from `frame`.
-  void writeImage(const Frame& frame, const PixelRect& rect, bool whole, int delayCs);
 
-  bool scaled_ = false;
-  int outWidth_ = 0, outHeight_ = 0;
+  GifFrameShape shape_;
   int minDelayCs_ = 0;
-  int width_ = 0, height_ = 0;  // the frames' own size
-  GifScaledImages aspect_;
-  GifImage image_;  // the image being written
-  std::vector<Rgb> globalColours_;
-  bool hasBase_ = false;  // a frame has been written
-  Picture base_;          // the picture as written so far
+  int threads_ = 1;
+  std::unique_ptr<GifCoderThreads> coder_;  // once the first frame is shown
+  std::shared_ptr<const GifPicture> base_;  // the picture as written so far
   bool hasPending_ = false;
-  Picture pending_;  // the frame waiting for its delay
+  std::shared_ptr<GifPicture> pending_;  // the frame waiting for its delay
+  bool stale_ = false;                   // pending_ was not taken: the next frame takes its place
   int64_t pendingAtCs_ = 0;
-  GifLzwEncoder lzw_;
+  uint32_t version_ = 0;  // the last row version given
   std::string bytes_;
   std::string error_;
   int frames_ = 0;

@@ -20,14 +20,6 @@ uint32_t Pack(const Rgb& c) {
   return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
 }
 
-// The smallest table of 2^n entries (n 1..8) that holds `count` colours,
-// as its n.
-int TableBits(size_t count) {
-  int bits = 1;
-  while ((size_t{1} << bits) < count && bits < 8) ++bits;
-  return bits;
-}
-
 // Of the colours of a table, the first nearest to `colour`.
 uint8_t Nearest(const std::vector<Rgb>& table, uint32_t colour) {
   const Rgb c = Unpack(colour);
@@ -110,6 +102,12 @@ int MatchRun(const uint8_t* a, const uint8_t* shownA, const uint8_t* b, const ui
   return n - c;
 }
 
+// An output pixel's key: its row's weight (`high`) and its two screen
+// pixels.
+uint16_t KeyAt(const uint8_t* a, const uint8_t* b, int c, uint32_t high) {
+  return static_cast<uint16_t>(high | ((a[c] & 15u) << 4) | (b[c] & 15u));
+}
+
 // Each run of one colour along the rows of `rect` of a picture `width`
 // pixels wide, row by row: visit(colour, length).
 template <typename Visit>
@@ -128,13 +126,18 @@ void ForEachRun(const uint32_t* picture, int width, PixelRect rect, Visit&& visi
 
 }  // namespace
 
+int GifTableBits(size_t count) {
+  int bits = 1;
+  while ((size_t{1} << bits) < count && bits < 8) ++bits;
+  return bits;
+}
+
 void GifScaledImages::configure(int width, int height, int outWidth, int outHeight) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
   outWidth_ = std::max(outWidth, 1);
   outHeight_ = std::max(outHeight, 1);
   scaler_.configure(width_, height_, outWidth_, outHeight_, ScaleMode::Sharp);
-  inexact_ = {};
 
   repeat_ = outWidth_ % width_ == 0 ? outWidth_ / width_ : 0;
   const std::vector<AspectScaler::Tap>& columns = scaler_.columnTaps();
@@ -156,9 +159,7 @@ void GifScaledImages::configure(int width, int height, int outWidth, int outHeig
   }
   counts_.assign(weights_.size() * 256, 0);
   keyIndex_.assign(counts_.size(), 0);
-  rowVersion_.assign(static_cast<size_t>(height_), 0);
   rowChanged_.assign(static_cast<size_t>(height_), false);
-  version_ = 0;
   // The output rows in kinds: rows alike one after the other.
   kinds_.clear();
   kindOfRow_.assign(static_cast<size_t>(outHeight_), 0);
@@ -177,15 +178,37 @@ void GifScaledImages::configure(int width, int height, int outWidth, int outHeig
   }
 }
 
-void GifScaledImages::image(const Frame& frame, const Frame* shown, PixelRect changed,
-                            GifImage& out) {
+uint32_t GifScaledImages::columns(int c, int n) const {
+  const int k = repeat_;
+  return static_cast<uint32_t>(std::min((c + n) * k, area_.x + area_.width) -
+                               std::max(c * k, area_.x));
+}
+
+uint32_t GifScaledImages::rowsIn(const RowKind& kind) const {
+  return static_cast<uint32_t>(std::min(kind.firstRow + kind.rows, area_.y + area_.height) -
+                               std::max(kind.firstRow, area_.y));
+}
+
+void GifInexactPart::after(const GifImageStep& step) {
+  if (!step.tracked || step.area.empty()) return;
+  if (!step.exact) {
+    rect_ = Union(rect_, step.area);
+  } else if (!rect_.empty() && Inside(rect_, step.area)) {
+    rect_ = {};  // every pixel there written in its own colour
+  }
+}
+
+void GifScaledImages::colours(const GifScreen& frame, const GifScreen* shown, PixelRect changed,
+                              GifImage& out) {
   out.colours.clear();
   out.runs.clear();
   out.transparent = -1;
+  step_ = {};
+  leave_ = false;
   if (repeat_ > 0) {
-    byScreenPixel(frame, shown, changed, out);
+    keyColours(frame, shown, changed, out);
   } else {
-    everyPixel(frame, changed, out);
+    everyPixel(frame.frame, changed, out);
   }
 }
 
@@ -212,21 +235,17 @@ void GifScaledImages::everyPixel(const Frame& frame, PixelRect changed, GifImage
   });
 }
 
-void GifScaledImages::byScreenPixel(const Frame& frame, const Frame* shown, PixelRect changed,
-                                    GifImage& out) {
+void GifScaledImages::keyColours(const GifScreen& frame, const GifScreen* shown, PixelRect changed,
+                                 GifImage& out) {
   const PixelRect area = scaler_.affected(changed);
+  area_ = area;
   out.rect = area;
   if (area.empty()) return;
-  auto row = [&](const Frame& f, int y) {
-    return f.pixels + static_cast<size_t>(y) * static_cast<size_t>(width_);
-  };
-  // The screen rows that differ from those shown get a new version.
+  // The screen rows that differ from those shown.
   std::fill(rowChanged_.begin(), rowChanged_.end(), false);
   for (int y = std::max(changed.y, 0); y < std::min(changed.y + changed.height, height_); ++y) {
-    const bool differ = shown == nullptr || std::memcmp(row(frame, y), row(*shown, y),
-                                                        static_cast<size_t>(width_)) != 0;
-    rowChanged_[static_cast<size_t>(y)] = differ;
-    if (differ) rowVersion_[static_cast<size_t>(y)] = ++version_;
+    rowChanged_[static_cast<size_t>(y)] =
+        shown == nullptr || frame.rowVersions[y] != shown->rowVersions[y];
   }
 
   const int k = repeat_;
@@ -234,43 +253,34 @@ void GifScaledImages::byScreenPixel(const Frame& frame, const Frame* shown, Pixe
   // each one is (the area may start or end inside one).
   const int x0 = area.x, x1 = area.x + area.width;
   const int c0 = x0 / k, c1 = (x1 + k - 1) / k;
-  auto width = [&](int c, int n) {
-    return static_cast<uint32_t>(std::min((c + n) * k, x1) - std::max(c * k, x0));
-  };
-  auto keyAt = [](const uint8_t* a, const uint8_t* b, int c, uint32_t high) {
-    return static_cast<uint16_t>(high | ((a[c] & 15u) << 4) | (b[c] & 15u));
-  };
   const int y0 = area.y, y1 = area.y + area.height;
-  const size_t firstKind = kindOfRow_[static_cast<size_t>(y0)];
-  const size_t endKind = kindOfRow_[static_cast<size_t>(y1 - 1)] + 1;
-  auto rowsIn = [&](const RowKind& kind) {
-    return static_cast<uint32_t>(std::min(kind.firstRow + kind.rows, y1) -
-                                 std::max(kind.firstRow, y0));
-  };
+  firstKind_ = kindOfRow_[static_cast<size_t>(y0)];
+  endKind_ = kindOfRow_[static_cast<size_t>(y1 - 1)] + 1;
 
   // Each kind of row as runs of keys, made again only where its screen
   // rows or the area's columns changed; the colours counted from them.
   std::fill(counts_.begin(), counts_.end(), 0);
-  for (size_t i = firstKind; i < endKind; ++i) {
+  for (size_t i = firstKind_; i < endKind_; ++i) {
     RowKind& kind = kinds_[i];
-    const uint32_t versionA = rowVersion_[static_cast<size_t>(kind.tap.a)];
-    const uint32_t versionB = rowVersion_[static_cast<size_t>(kind.tap.b)];
+    const uint32_t versionA = frame.rowVersions[kind.tap.a];
+    const uint32_t versionB = frame.rowVersions[kind.tap.b];
     if (kind.x0 != x0 || kind.x1 != x1 || kind.versionA != versionA || kind.versionB != versionB) {
       kind.x0 = x0;
       kind.x1 = x1;
       kind.versionA = versionA;
       kind.versionB = versionB;
       kind.keys.clear();
-      const uint8_t* a = row(frame, kind.tap.a);
-      const uint8_t* b = row(frame, kind.tap.b);
+      const uint8_t* a = row(frame.frame, kind.tap.a);
+      const uint8_t* b = row(frame.frame, kind.tap.b);
       const uint32_t high = static_cast<uint32_t>(weightKey_[static_cast<size_t>(kind.tap.w)]) << 8;
       for (int c = c0; c < c1;) {
         const int n = SameRun(a, b, c, c1);
-        const uint16_t key = keyAt(a, b, c, high);
+        const uint16_t key = KeyAt(a, b, c, high);
+        const uint32_t width = columns(c, n);
         if (!kind.keys.empty() && kind.keys.back().key == key) {
-          kind.keys.back().width += width(c, n);
+          kind.keys.back().width += width;
         } else {
-          kind.keys.push_back({width(c, n), key});
+          kind.keys.push_back({width, key});
         }
         c += n;
       }
@@ -278,7 +288,15 @@ void GifScaledImages::byScreenPixel(const Frame& frame, const Frame* shown, Pixe
     const uint32_t rows = rowsIn(kind);
     for (const KeyRun& run : kind.keys) counts_[run.key] += run.width * rows;
   }
+  table(frame.frame, out);
+  // A pixel whose screen pixels are those shown, in the same colours, is
+  // left as it is, where the table has a spare index and the picture shows
+  // exactly the colours of the screen.
+  leave_ = shown != nullptr && step_.exact && SameColours(frame.frame, shown->frame) &&
+           out.colours.size() < (size_t{1} << GifTableBits(out.colours.size()));
+}
 
+void GifScaledImages::table(const Frame& frame, GifImage& out) {
   // The colours: keys of one colour counted together.
   std::array<uint32_t, 16> palette{};
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = Pack(frame.palette[i]);
@@ -300,7 +318,7 @@ void GifScaledImages::byScreenPixel(const Frame& frame, const Frame* shown, Pixe
       colourCounts_.push_back({keyColours_[i].first, count});
     }
   }
-  const bool exact = colourCounts_.size() <= 256;
+  step_ = {true, area_, colourCounts_.size() <= 256};
   // The table: the colours most frequent first, at most 256; each key's
   // index its colour's place there, or the nearest there.
   slots_ = colourCounts_;
@@ -315,79 +333,73 @@ void GifScaledImages::byScreenPixel(const Frame& frame, const Frame* shown, Pixe
                          ? static_cast<uint8_t>(found->second)
                          : Nearest(out.colours, colour);
   }
+}
 
-  // A pixel whose screen pixels are those shown, in the same colours, is
-  // left as it is, where the table has a spare index and the picture shows
-  // exactly the colours of the screen.
-  const bool leave = shown != nullptr && exact && SameColours(frame, *shown) &&
-                     out.colours.size() < (size_t{1} << TableBits(out.colours.size()));
+void GifScaledImages::pixels(const GifScreen& frame, const GifScreen* shown,
+                             const PixelRect& inexact, GifImage& out) {
+  if (repeat_ == 0 || area_.empty()) return;
+  for (size_t i = firstKind_; i < endKind_; ++i) kindRuns(kinds_[i], frame, shown, inexact, out);
+  if (leave_) out.transparent = static_cast<int>(out.colours.size());
+}
+
+void GifScaledImages::kindRuns(const RowKind& kind, const GifScreen& frame, const GifScreen* shown,
+                               const PixelRect& inexact, GifImage& out) {
   const uint8_t left = static_cast<uint8_t>(out.colours.size());
-  // The screen columns of the inexact part.
-  const int i0 = inexact_.empty() ? 0 : inexact_.x / k;
-  const int i1 = inexact_.empty() ? 0 : (inexact_.x + inexact_.width + k - 1) / k;
-  auto makeRuns = [&](bool leave) {
-    for (size_t i = firstKind; i < endKind; ++i) {
-      const RowKind& kind = kinds_[i];
-      const uint32_t rows = rowsIn(kind);
-      const int y = std::max(kind.firstRow, y0);
-      const bool nearRows = !inexact_.empty() && y < inexact_.y + inexact_.height &&
-                            y + static_cast<int>(rows) > inexact_.y;
-      if (leave && !nearRows && !rowChanged_[static_cast<size_t>(kind.tap.a)] &&
-          !rowChanged_[static_cast<size_t>(kind.tap.b)]) {
-        AppendRun(left, static_cast<uint32_t>(area.width) * rows, out.runs);
-        continue;
+  const int k = repeat_;
+  const int x0 = area_.x, x1 = area_.x + area_.width;
+  const int c0 = x0 / k, c1 = (x1 + k - 1) / k;
+  const uint32_t rows = rowsIn(kind);
+  const int y = std::max(kind.firstRow, area_.y);
+  const bool nearRows =
+      !inexact.empty() && y < inexact.y + inexact.height && y + static_cast<int>(rows) > inexact.y;
+  if (leave_ && !nearRows && !rowChanged_[static_cast<size_t>(kind.tap.a)] &&
+      !rowChanged_[static_cast<size_t>(kind.tap.b)]) {
+    AppendRun(left, static_cast<uint32_t>(area_.width) * rows, out.runs);
+    return;
+  }
+  rowRuns_.clear();
+  if (leave_) {
+    // The screen columns of the inexact part.
+    const int i0 = inexact.empty() ? 0 : inexact.x / k;
+    const int i1 = inexact.empty() ? 0 : (inexact.x + inexact.width + k - 1) / k;
+    const uint8_t* a = row(frame.frame, kind.tap.a);
+    const uint8_t* b = row(frame.frame, kind.tap.b);
+    const uint8_t* shownA = row(shown->frame, kind.tap.a);
+    const uint8_t* shownB = row(shown->frame, kind.tap.b);
+    const uint32_t high = static_cast<uint32_t>(weightKey_[static_cast<size_t>(kind.tap.w)]) << 8;
+    if (nearRows) {
+      for (int c = c0; c < c1; ++c) {
+        const bool same = a[c] == shownA[c] && b[c] == shownB[c] && !(c >= i0 && c < i1);
+        AppendRun(same ? left : keyIndex_[KeyAt(a, b, c, high)], columns(c, 1), rowRuns_);
       }
-      rowRuns_.clear();
-      if (leave) {
-        const uint8_t* a = row(frame, kind.tap.a);
-        const uint8_t* b = row(frame, kind.tap.b);
-        const uint8_t* shownA = row(*shown, kind.tap.a);
-        const uint8_t* shownB = row(*shown, kind.tap.b);
-        const uint32_t high = static_cast<uint32_t>(weightKey_[static_cast<size_t>(kind.tap.w)])
-                              << 8;
-        if (nearRows) {
-          for (int c = c0; c < c1; ++c) {
-            const bool same = a[c] == shownA[c] && b[c] == shownB[c] && !(c >= i0 && c < i1);
-            AppendRun(same ? left : keyIndex_[keyAt(a, b, c, high)], width(c, 1), rowRuns_);
-          }
-        } else {
-          for (int c = c0; c < c1;) {
-            const bool same = a[c] == shownA[c] && b[c] == shownB[c];
-            const int n = MatchRun(a, shownA, b, shownB, c, c1, same);
-            if (same) {
-              AppendRun(left, width(c, n), rowRuns_);
-              c += n;
-              continue;
-            }
-            for (const int end = c + n; c < end;) {
-              const int m = SameRun(a, b, c, end);
-              AppendRun(keyIndex_[keyAt(a, b, c, high)], width(c, m), rowRuns_);
-              c += m;
-            }
-          }
+    } else {
+      for (int c = c0; c < c1;) {
+        const bool same = a[c] == shownA[c] && b[c] == shownB[c];
+        const int n = MatchRun(a, shownA, b, shownB, c, c1, same);
+        if (same) {
+          AppendRun(left, columns(c, n), rowRuns_);
+          c += n;
+          continue;
+        }
+        for (const int end = c + n; c < end;) {
+          const int m = SameRun(a, b, c, end);
+          AppendRun(keyIndex_[KeyAt(a, b, c, high)], columns(c, m), rowRuns_);
+          c += m;
         }
       }
-      // Left pixels cut the runs where much has changed: there every pixel
-      // is written when that makes fewer runs for the coder.
-      if (!leave || rowRuns_.size() > kind.keys.size()) {
-        rowRuns_.clear();
-        for (const KeyRun& run : kind.keys) AppendRun(keyIndex_[run.key], run.width, rowRuns_);
-      }
-      // The rows of the kind one after the other: the first run of each
-      // joins the one before when it can, the rest are copied as they are.
-      for (uint32_t r = 0; r < rows && !rowRuns_.empty(); ++r) {
-        AppendRun(rowRuns_[0].pixel, rowRuns_[0].length, out.runs);
-        out.runs.insert(out.runs.end(), rowRuns_.begin() + 1, rowRuns_.end());
-      }
     }
-  };
-  makeRuns(leave);
-  if (leave) out.transparent = left;
-
-  if (!exact) {
-    inexact_ = Union(inexact_, area);
-  } else if (!inexact_.empty() && Inside(inexact_, area)) {
-    inexact_ = {};  // every pixel there written in its own colour
+  }
+  // Left pixels cut the runs where much has changed: there every pixel
+  // is written when that makes fewer runs for the coder.
+  if (!leave_ || rowRuns_.size() > kind.keys.size()) {
+    rowRuns_.clear();
+    for (const KeyRun& run : kind.keys) AppendRun(keyIndex_[run.key], run.width, rowRuns_);
+  }
+  // The rows of the kind one after the other: the first run of each
+  // joins the one before when it can, the rest are copied as they are.
+  for (uint32_t r = 0; r < rows && !rowRuns_.empty(); ++r) {
+    AppendRun(rowRuns_[0].pixel, rowRuns_[0].length, out.runs);
+    out.runs.insert(out.runs.end(), rowRuns_.begin() + 1, rowRuns_.end());
   }
 }
 

@@ -13,6 +13,7 @@
 // colours rarely fill a power of two) and it holds every colour it shows
 // exactly: the coder then sees long runs of it. Other sizes are scaled
 // pixel by pixel and every pixel of the rectangle is written.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,10 @@
 
 namespace velmora {
 
+// The smallest colour table of 2^n entries (n 1..8) that holds `count`
+// colours, as its n.
+int GifTableBits(size_t count);
+
 // One image of a GIF as it is written.
 struct GifImage {
   PixelRect rect;
@@ -30,16 +35,55 @@ struct GifImage {
   std::vector<GifRun> runs;  // rect's pixels, row by row
 };
 
+// A screen as the images are made from it: its frame and, by row, a
+// number that changes whenever the row does, so that what was worked out
+// for a row is kept while its number stays.
+struct GifScreen {
+  Frame frame;
+  const uint32_t* rowVersions = nullptr;
+};
+
+// What an image does to the part of the picture in near colours: its area
+// and whether its colours are exact (`tracked` false: nothing).
+struct GifImageStep {
+  bool tracked = false;
+  PixelRect area;
+  bool exact = true;
+};
+
+// Where a picture shows colours that only come near those of the screen
+// (an image there had more than 256), so that no pixel there is left as
+// it is: what is left of it after each image, in the order they are
+// written.
+class GifInexactPart {
+ public:
+  void after(const GifImageStep& step);
+  const PixelRect& rect() const { return rect_; }
+
+ private:
+  PixelRect rect_;
+};
+
 class GifScaledImages {
  public:
   // Frames of width x height to images of outWidth x outHeight.
   void configure(int width, int height, int outWidth, int outHeight);
 
   // The image that turns the picture shown so far, which showed `shown`
-  // (null: nothing yet), into one that shows `frame`: `changed` is where
+  // (null: nothing yet), into one that shows `frame`, in two steps. First
+  // its rectangle and colours (out.rect, out.colours): `changed` is where
   // the two differ on the screen (the whole screen when their colours
-  // differ). The images must be written in the order they are made.
-  void image(const Frame& frame, const Frame* shown, PixelRect changed, GifImage& out);
+  // differ).
+  void colours(const GifScreen& frame, const GifScreen* shown, PixelRect changed, GifImage& out);
+  // What it does to the inexact part.
+  const GifImageStep& step() const { return step_; }
+  // Whether the pixels read the inexact part (some may be left as they
+  // are).
+  bool leaves() const { return leave_; }
+  // Then its pixels (out.runs, out.transparent), from the same screens,
+  // `inexact` being the part of the picture shown so far in near colours.
+  void pixels(const GifScreen& frame, const GifScreen* shown, const PixelRect& inexact,
+              GifImage& out);
 
  private:
   // A screen row, or two blended, as runs of output pixels of one key.
@@ -58,7 +102,19 @@ class GifScaledImages {
     int x0 = -1, x1 = -1;
   };
   void everyPixel(const Frame& frame, PixelRect changed, GifImage& out);
-  void byScreenPixel(const Frame& frame, const Frame* shown, PixelRect changed, GifImage& out);
+  void keyColours(const GifScreen& frame, const GifScreen* shown, PixelRect changed, GifImage& out);
+  void table(const Frame& frame, GifImage& out);
+  const uint8_t* row(const Frame& frame, int y) const {
+    return frame.pixels + static_cast<size_t>(y) * static_cast<size_t>(width_);
+  }
+  // How many output columns of the area screen columns c .. c + n - 1 are
+  // (the area may start or end inside one).
+  uint32_t columns(int c, int n) const;
+  // How many output rows of the area the kind has.
+  uint32_t rowsIn(const RowKind& kind) const;
+  // The runs of one kind of row of the area.
+  void kindRuns(const RowKind& kind, const GifScreen& frame, const GifScreen* shown,
+                const PixelRect& inexact, GifImage& out);
 
   int width_ = 0, height_ = 0, outWidth_ = 0, outHeight_ = 0;
   AspectScaler scaler_;
@@ -73,14 +129,14 @@ class GifScaledImages {
   std::vector<std::pair<uint32_t, uint32_t>> slots_;         // (colour, index) of the table
   std::vector<uint8_t> keyIndex_;                            // by key: its index
   std::vector<RowKind> kinds_;
-  std::vector<size_t> kindOfRow_;     // by output row
-  std::vector<uint32_t> rowVersion_;  // by screen row: changed when it differs from the last
-  std::vector<bool> rowChanged_;      // by screen row: differs from the picture shown
-  uint32_t version_ = 0;
+  std::vector<size_t> kindOfRow_;  // by output row
+  std::vector<bool> rowChanged_;   // by screen row: differs from the picture shown
   std::vector<GifRun> rowRuns_;
-  // Where the picture shows colours that only come near those of the
-  // screen (an image that had more than 256), so none is left as it is.
-  PixelRect inexact_;
+  // The image between its two steps.
+  PixelRect area_;
+  size_t firstKind_ = 0, endKind_ = 0;
+  GifImageStep step_;
+  bool leave_ = false;
   std::vector<uint32_t> picture_;  // every pixel at other sizes
 };
 

@@ -11,12 +11,14 @@ int64_t Centiseconds(std::chrono::microseconds us) {
 
 }  // namespace
 
-ReplayAnimation::ReplayAnimation(int outWidth, int outHeight)
-    : animation_(outWidth, outHeight, kGifMinDelayCs) {}
+ReplayAnimation::ReplayAnimation(int outWidth, int outHeight, int threads)
+    : animation_(outWidth, outHeight, kGifMinDelayCs, threads) {}
 
 void ReplayAnimation::Waited(const Frame& screen, std::chrono::microseconds at,
-                             std::chrono::microseconds) {
-  animation_.Show(screen, Centiseconds(at));
+                             std::chrono::microseconds length) {
+  // The screen changes only between waits, and the clock only by them: the
+  // next wait, or the end, comes when this one is over.
+  animation_.Show(screen, Centiseconds(at), Centiseconds(at + length));
 }
 
 bool ReplayAnimation::Finish(const Frame& last, std::chrono::microseconds end, std::string& out,

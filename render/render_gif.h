@@ -15,8 +15,9 @@ inline constexpr int kGifLastFrameCs = 300;  // the finished picture's stand
 
 class ReplayAnimation final : public RenderWatcher {
  public:
-  // At the screen's size (outWidth 0) or at outWidth x outHeight, sharp.
-  ReplayAnimation(int outWidth, int outHeight);
+  // At the screen's size (outWidth 0) or at outWidth x outHeight, sharp;
+  // coded on `threads` threads (0: one a core, 1: the render's own).
+  ReplayAnimation(int outWidth, int outHeight, int threads = 0);
 
   void Waited(const Frame& screen, std::chrono::microseconds at,
               std::chrono::microseconds length) override;

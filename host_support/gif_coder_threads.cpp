@@ -1,0 +1,155 @@
+#include "host_support/gif_coder_threads.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace velmora {
+
+int GifCoderThreads::Cores() {
+#ifdef __linux__
+  // The cores the process is bound to (taskset), not all the machine's.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+GifCoderThreads::GifCoderThreads(const GifFrameShape& shape, int threads, std::string& out)
+    : shape_(shape), out_(out) {
+  const int workers = threads > 0 ? threads : std::min(Cores(), kMaxGifThreads);
+  if (workers > 1) {
+    capacity_ = 2 * static_cast<size_t>(workers) + 2;
+    // The workers start with every signal blocked, so that a signal is
+    // taken by the thread that was there before them.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    try {
+      for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // As many workers as the system gave (none: the caller codes).
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  if (threads_.empty()) {
+    own_ = std::make_unique<GifFrameCoder>();
+    own_->configure(shape_);
+  }
+}
+
+GifCoderThreads::~GifCoderThreads() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  work_.notify_all();
+  told_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void GifCoderThreads::code(GifFrameJob job) {
+  if (own_ != nullptr) {
+    own_->start(job);
+    const PixelRect before = ownInexact_.rect();
+    ownInexact_.after(own_->step());
+    own_->finish(job, before, out_);
+    return;
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return inFlight_ < capacity_ || failure_ != nullptr; });
+    if (failure_ != nullptr) std::rethrow_exception(failure_);
+    slots_.push_back(std::make_unique<Slot>());
+    slots_.back()->job = std::move(job);
+    ++inFlight_;
+  }
+  work_.notify_one();
+}
+
+void GifCoderThreads::finish() {
+  if (own_ != nullptr) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return inFlight_ == 0; });
+  if (failure_ != nullptr) std::rethrow_exception(failure_);
+  size_t size = out_.size();
+  for (const std::unique_ptr<Slot>& slot : slots_) size += slot->bytes.size();
+  out_.reserve(size);
+  for (const std::unique_ptr<Slot>& slot : slots_) out_ += slot->bytes;
+  slots_.clear();
+  queued_ = handedOn_ = 0;
+}
+
+void GifCoderThreads::work() {
+  std::unique_ptr<GifFrameCoder> coder;
+  for (;;) {
+    Slot* slot = nullptr;
+    size_t index = 0;
+    bool skip = false;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      work_.wait(lock, [&] { return stop_ || queued_ < slots_.size(); });
+      if (stop_) return;
+      index = queued_++;
+      slot = slots_[index].get();
+      skip = failure_ != nullptr;  // the file will not be written
+    }
+    try {
+      if (!skip) {
+        if (coder == nullptr) {
+          coder = std::make_unique<GifFrameCoder>();
+          coder->configure(shape_);
+        }
+        codeSlot(*coder, *slot, index);
+      }
+    } catch (const Stopped&) {
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (failure_ == nullptr) failure_ = std::current_exception();
+      told_.notify_all();
+      done_.notify_all();
+    }
+    slot->job = {};  // its pictures are no longer needed
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      --inFlight_;
+    }
+    done_.notify_all();
+  }
+}
+
+void GifCoderThreads::codeSlot(GifFrameCoder& coder, Slot& slot, size_t index) {
+  coder.start(slot.job);
+  said(index, coder.step());
+  const PixelRect before = coder.needsInexact() ? inexactBefore(index) : PixelRect{};
+  coder.finish(slot.job, before, slot.bytes);
+}
+
+void GifCoderThreads::said(size_t index, const GifImageStep& step) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    slots_[index]->step = step;
+    slots_[index]->said = true;
+    while (handedOn_ < slots_.size() && slots_[handedOn_]->said) {
+      Slot& next = *slots_[handedOn_];
+      next.inexactBefore = inexact_.rect();
+      inexact_.after(next.step);
+      ++handedOn_;
+    }
+  }
+  told_.notify_all();
+}
+
+PixelRect GifCoderThreads::inexactBefore(size_t index) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  told_.wait(lock, [&] { return handedOn_ > index || failure_ != nullptr || stop_; });
+  if (handedOn_ <= index) throw Stopped{};
+  return slots_[index]->inexactBefore;
+}
+
+}  // namespace velmora
