@@ -72,12 +72,12 @@ void GifCoderThreads::code(GifFrameJob job) {
   work_.notify_one();
 }
 
-void GifCoderThreads::finish() {
+void GifCoderThreads::finish(size_t room) {
   if (own_ != nullptr) return;
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [&] { return inFlight_ == 0; });
   if (failure_ != nullptr) std::rethrow_exception(failure_);
-  size_t size = out_.size();
+  size_t size = out_.size() + room;
   for (const std::unique_ptr<Slot>& slot : slots_) size += slot->bytes.size();
   out_.reserve(size);
   for (const std::unique_ptr<Slot>& slot : slots_) out_ += slot->bytes;
@@ -126,7 +126,20 @@ void GifCoderThreads::work() {
 void GifCoderThreads::codeSlot(GifFrameCoder& coder, Slot& slot, size_t index) {
   coder.start(slot.job);
   said(index, coder.step());
-  const PixelRect before = coder.needsInexact() ? inexactBefore(index) : PixelRect{};
+  if (!coder.needsInexact()) {
+    coder.finish(slot.job, {}, slot.bytes);
+    return;
+  }
+  // The part the frames before left in near colours is known once they
+  // have all said what they do to it, and stays empty while they are
+  // exact: the pixels are made as if it does, and made again in the rare
+  // case it did not.
+  const std::optional<PixelRect> known = knownBefore(index);
+  coder.finish(slot.job, known.value_or(PixelRect{}), slot.bytes);
+  if (known.has_value()) return;
+  const PixelRect before = inexactBefore(index);
+  if (before.empty()) return;
+  slot.bytes.clear();
   coder.finish(slot.job, before, slot.bytes);
 }
 
@@ -143,6 +156,15 @@ void GifCoderThreads::said(size_t index, const GifImageStep& step) {
     }
   }
   told_.notify_all();
+}
+
+std::optional<PixelRect> GifCoderThreads::knownBefore(size_t index) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (handedOn_ > index) return slots_[index]->inexactBefore;
+    if (inexact_.rect().empty()) return std::nullopt;
+  }
+  return inexactBefore(index);
 }
 
 PixelRect GifCoderThreads::inexactBefore(size_t index) {

@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,9 +38,9 @@ class GifCoderThreads {
   // The next frame. A failure of a worker's (no memory) is thrown here or
   // by finish(), as it would be by the caller's own coding.
   void code(GifFrameJob job);
-  // Every frame's bytes at the end of `out`, in order; then no more
-  // frames.
-  void finish();
+  // Every frame's bytes at the end of `out`, in order, with room for
+  // `room` more; then no more frames.
+  void finish(size_t room);
 
   int workers() const { return static_cast<int>(threads_.size()); }
   // The cores the process may run on.
@@ -61,6 +62,11 @@ class GifCoderThreads {
   void codeSlot(GifFrameCoder& coder, Slot& slot, size_t index);
   // The frame's step known: the inexact part handed on as far as it can.
   void said(size_t index, const GifImageStep& step);
+  // The inexact part the frames before `index` left: where it is known,
+  // or could be other than empty (then once they have all said); nothing
+  // while it is empty as far as they have said.
+  std::optional<PixelRect> knownBefore(size_t index);
+  // It, once they have all said.
   PixelRect inexactBefore(size_t index);
 
   std::unique_ptr<GifFrameCoder> own_;  // with no workers

@@ -13,6 +13,28 @@ GifAnimation::GifAnimation(int outWidth, int outHeight, int minDelayCs, int thre
   shape_.outHeight = outHeight;
 }
 
+std::shared_ptr<GifPicture> GifAnimation::newPicture() {
+  std::unique_ptr<GifPicture> picture;
+  {
+    const std::lock_guard<std::mutex> lock(spare_->mutex);
+    if (!spare_->pictures.empty()) {
+      picture = std::move(spare_->pictures.back());
+      spare_->pictures.pop_back();
+    }
+  }
+  if (picture == nullptr) picture = std::make_unique<GifPicture>();
+  // Its pixels' memory is kept for the next picture: fresh memory costs
+  // more to fill than the pixels do.
+  return {picture.release(), [spare = spare_](GifPicture* given) {
+            try {
+              const std::lock_guard<std::mutex> lock(spare->mutex);
+              spare->pictures.emplace_back(given);
+            } catch (...) {
+              delete given;
+            }
+          }};
+}
+
 void GifAnimation::open(const Frame& first) {
   shape_.width = first.width;
   shape_.height = first.height;
@@ -77,7 +99,7 @@ void GifAnimation::take(const Frame& frame, std::optional<int64_t> untilCs) {
   // would never be written.
   stale_ = untilCs.has_value() && *untilCs - pendingAtCs_ < minDelayCs_;
   if (stale_) return;
-  if (pending_ == nullptr) pending_ = std::make_shared<GifPicture>();
+  if (pending_ == nullptr) pending_ = newPicture();
   pending_->take(frame);
 }
 
@@ -105,7 +127,7 @@ bool GifAnimation::Finish(int64_t endCs, std::string& out, std::string& error) {
   if (frames_ == 0 && error_.empty()) error_ = "no frame to write";
   if (stale_ && error_.empty()) error_ = "the last frame came later than said";
   if (hasPending_) flush(endCs - pendingAtCs_);
-  if (coder_ != nullptr) coder_->finish();
+  if (coder_ != nullptr) coder_->finish(1);
   bytes_.push_back(';');
   if (!error_.empty()) {
     error = error_;

@@ -13,6 +13,7 @@
 // (gif_coder_threads.h): the bytes are the same.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ class GifAnimation {
   int frames() const { return frames_; }
 
  private:
+  // Pictures that no frame holds any more, given back by the threads that
+  // last held them, to be filled again.
+  struct Spare {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<GifPicture>> pictures;
+  };
+  std::shared_ptr<GifPicture> newPicture();
   void open(const Frame& first);
   // The frame as the pending one, from `atCs`, unless what comes at
   // `untilCs` takes its place.
@@ -52,6 +60,7 @@ class GifAnimation {
   // base.
   void flush(int64_t delayCs);
 
+  std::shared_ptr<Spare> spare_ = std::make_shared<Spare>();
   GifFrameShape shape_;
   int minDelayCs_ = 0;
   int threads_ = 1;

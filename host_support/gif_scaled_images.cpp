@@ -338,6 +338,8 @@ void GifScaledImages::table(const Frame& frame, GifImage& out) {
 void GifScaledImages::pixels(const GifScreen& frame, const GifScreen* shown,
                              const PixelRect& inexact, GifImage& out) {
   if (repeat_ == 0 || area_.empty()) return;
+  out.runs.clear();
+  out.transparent = -1;
   for (size_t i = firstKind_; i < endKind_; ++i) kindRuns(kinds_[i], frame, shown, inexact, out);
   if (leave_) out.transparent = static_cast<int>(out.colours.size());
 }

@@ -81,7 +81,8 @@ class GifScaledImages {
   // are).
   bool leaves() const { return leave_; }
   // Then its pixels (out.runs, out.transparent), from the same screens,
-  // `inexact` being the part of the picture shown so far in near colours.
+  // `inexact` being the part of the picture shown so far in near colours
+  // (again, for another part, if need be).
   void pixels(const GifScreen& frame, const GifScreen* shown, const PixelRect& inexact,
               GifImage& out);
 
