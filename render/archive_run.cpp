@@ -180,6 +180,7 @@ class Archive {
     one.aspect = options_.aspect;
     if (options_.gif) one.gif = gif(i);
     one.speed = options_.speed;
+    one.gifThreads = 1;  // coded on this input's own thread
     one.hashes = options_.hashes;
     std::ostringstream report, quiet;
     std::string failure;

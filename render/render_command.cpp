@@ -43,7 +43,7 @@ class Run {
   // The render at speed 1: the picture, the hashes, the GIF along.
   int first(const std::vector<RecordHash>& expected) {
     HashWatcher hashes;
-    ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight);
+    ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight, options_.gifThreads);
     ProgressBar progress("render", in_.recordsLoaded(), progress_, style_);
     WatcherList watchers;
     watchers.add(&progress);
@@ -63,7 +63,7 @@ class Run {
 
   // The GIF's own render at its speed.
   void gif() {
-    ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight);
+    ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight, options_.gifThreads);
     ProgressBar progress("gif", in_.recordsLoaded(), progress_, style_);
     WatcherList watchers;
     watchers.add(&progress);

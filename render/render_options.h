@@ -32,6 +32,9 @@ struct Options {
   bool progress = false;
   std::optional<std::string> outDir;  // --out-dir: every input to DIR/NAME.png
   int jobs = 0;                       // -j; 0: one thread a core
+  // Threads the GIF is coded on (no command-line option): 0, one a core;
+  // 1, the render's own (each input of --out-dir has a thread already).
+  int gifThreads = 0;
   bool help = false;
   bool version = false;
 
