@@ -125,7 +125,11 @@ void GifAnimation::flush(int64_t delayCs) {
 
 bool GifAnimation::Finish(int64_t endCs, std::string& out, std::string& error) {
   if (frames_ == 0 && error_.empty()) error_ = "no frame to write";
-  if (stale_ && error_.empty()) error_ = "the last frame came later than said";
+  if (hasPending_ && stale_) {
+    // The pending frame was not kept: nothing came to take its place.
+    if (error_.empty()) error_ = "the last frame came later than said";
+    hasPending_ = false;
+  }
   if (hasPending_) flush(endCs - pendingAtCs_);
   if (coder_ != nullptr) coder_->finish(1);
   bytes_.push_back(';');

@@ -33,8 +33,9 @@ class GifAnimation {
 
   // The frame is shown from `atCs` (hundredths of a second from the start,
   // not before the last frame's time) on. All frames have one size. With
-  // `untilCs`, the time the next frame (or the end) comes: a frame that
-  // the next one will take the place of is not kept.
+  // `untilCs`, the time the next frame comes (a last frame is shown
+  // before Finish): a frame that the next one will take the place of is
+  // not kept.
   void Show(const Frame& frame, int64_t atCs, std::optional<int64_t> untilCs = std::nullopt);
   // The last frame lasts until `endCs`. False when no frame was shown, or
   // frames of another size, too large a picture or a frame later than

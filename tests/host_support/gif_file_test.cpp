@@ -210,5 +210,77 @@ TEST(GifFileColours, AfterTooManyTheChangedPartIsExact) {
   EXPECT_EQ(differ, 0u);
 }
 
+// Frames of more than 256 colours (at 4:3) between frames of few, changes
+// inside and beside their rectangles, and one that puts back the screen
+// before: coded on worker threads, the file is the one coded on one.
+TEST(GifFileThreads, WriteTheBytesOfOneThread) {
+  const PixelRect sizes[] = {{0, 0, 0, 0}, {0, 0, 1280, 960}, {0, 0, 1000, 750}};
+  for (const PixelRect& size : sizes) {
+    SCOPED_TRACE(size.width);
+    GifAnimation alone(size.width, size.height, 2, 1), threaded(size.width, size.height, 2, 3);
+    Screen s = Blank(320, 16);
+    std::mt19937 random(7);
+    int64_t at = 0;
+    for (int i = 0; i < 40; ++i) {
+      if (i % 9 == 2) {
+        const int y0 = static_cast<int>(random() % 150);
+        for (int y = y0; y < y0 + 40; ++y)
+          for (int x = 0; x < 320; ++x) s.pixels[static_cast<size_t>(y) * 320 + x] = random() % 16;
+      } else if (i % 13 == 12) {
+        s = Blank(320, 16);
+      } else {
+        const int x = static_cast<int>(random() % 300), y = static_cast<int>(random() % 180);
+        s.box(x, y, x + 1 + static_cast<int>(random() % 20),
+              y + 1 + static_cast<int>(random() % 20), static_cast<uint8_t>(random() % 16));
+      }
+      alone.Show(s.frame(), at);
+      threaded.Show(s.frame(), at);
+      at += 1 + static_cast<int64_t>(random() % 4);
+    }
+    std::string one, several, error;
+    ASSERT_TRUE(alone.Finish(at + 10, one, error)) << error;
+    ASSERT_TRUE(threaded.Finish(at + 10, several, error)) << error;
+    EXPECT_GT(alone.frames(), 20);
+    EXPECT_TRUE(several == one);
+  }
+}
+
+// A frame said to give way to the next is not kept: the file is the one
+// written when every frame is; and where the next comes later than said,
+// the GIF is refused rather than written from a frame not kept.
+TEST(GifFileUntil, FramesThatGiveWayAreNotKept) {
+  struct Step {
+    int64_t at, until;
+  };
+  const std::vector<Step> steps = {{0, 1}, {1, 2}, {2, 3}, {3, 7}, {7, 8}, {8, 12}, {12, 13}};
+  for (const int outWidth : {0, 1280}) {
+    SCOPED_TRACE(outWidth);
+    GifAnimation told(outWidth, outWidth * 3 / 4, 2), untold(outWidth, outWidth * 3 / 4, 2);
+    Screen s = Blank(320, 4);
+    for (size_t i = 0; i < steps.size(); ++i) {
+      s.box(static_cast<int>(10 * i), 10, static_cast<int>(10 * i) + 8, 30, 1 + i % 3);
+      told.Show(s.frame(), steps[i].at, steps[i].until);
+      untold.Show(s.frame(), steps[i].at);
+    }
+    s.box(0, 100, 20, 120, 3);  // the frame the last said would come
+    told.Show(s.frame(), 13);
+    untold.Show(s.frame(), 13);
+    std::string a, b, error;
+    ASSERT_TRUE(told.Finish(20, a, error)) << error;
+    ASSERT_TRUE(untold.Finish(20, b, error)) << error;
+    EXPECT_TRUE(a == b);
+
+    GifAnimation late(outWidth, outWidth * 3 / 4, 2);
+    late.Show(s.frame(), 0);
+    s.box(0, 0, 5, 5, 1);
+    late.Show(s.frame(), 5, 6);  // gives way to a frame at 6 ...
+    s.box(0, 0, 5, 5, 2);
+    late.Show(s.frame(), 9);  // ... that comes at 9
+    std::string bytes;
+    EXPECT_FALSE(late.Finish(20, bytes, error));
+    EXPECT_NE(error.find("later"), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace velmora
