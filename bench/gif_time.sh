@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # velmora-render --gif as a whole process, at the screen's size and at 4:3
-# (--aspect), on one core, interleaved: for each 2000-record design of the
+# (--aspect), interleaved: for each 2000-record design of the
 # kept designs (lines, shapes, fills, mixed, roses; in display 2 and 3 the
 # design in that display's colours where one is kept) in displays 1 to 3,
 # ROUNDS rounds of RUNS runs of each, the medians of the rounds in
@@ -12,13 +12,26 @@
 # BEFORE, another velmora-render (an older build), is run in the same rounds
 # too, for the before and after in one run: its times (b_), its ratio, and
 # how many times faster the build is (n_gain native, a_gain 4:3).
+#
+# The processes run on every core the script may use (the GIF is coded on
+# one thread a core), or with CORE=N on core N alone (taskset); CORE=both
+# gives the table on every core, then on core ONE (default 1).
 set -euo pipefail
+self=$(readlink -f "$0")
 cd "$(dirname "$0")/.."
 build=${1:-build}
 rounds=${2:-5}
 runs=${3:-3}
 before=${4:-}
-core=${CORE:-1}
+core=${CORE:-all}
+if [ "$core" = both ]; then
+  echo "== every core"
+  CORE=all "$self" "$@"
+  echo "== core ${ONE:-1} alone"
+  CORE=${ONE:-1} exec "$self" "$@"
+fi
+pin=()
+[ "$core" = all ] || pin=(taskset -c "$core")
 designs=tests/render/designs
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -28,7 +41,7 @@ median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2
 ms() {
   local start end
   start=$(date +%s%N)
-  for ((r = 0; r < runs; r++)); do taskset -c "$core" "$@" >/dev/null; done
+  for ((r = 0; r < runs; r++)); do "${pin[@]}" "$@" >/dev/null; done
   end=$(date +%s%N)
   echo "scale=3; ($end - $start) / 1000000 / $runs" | bc
 }

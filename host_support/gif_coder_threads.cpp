@@ -74,15 +74,19 @@ void GifCoderThreads::code(GifFrameJob job) {
 
 void GifCoderThreads::finish(size_t room) {
   if (own_ != nullptr) return;
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return inFlight_ == 0; });
-  if (failure_ != nullptr) std::rethrow_exception(failure_);
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return inFlight_ == 0; });
+    if (failure_ != nullptr) std::rethrow_exception(failure_);
+    stop_ = true;  // the workers end while the file is written
+  }
+  work_.notify_all();
+  // Every frame is in out_ by now but for a last one being put there.
   size_t size = out_.size() + room;
-  for (const std::unique_ptr<Slot>& slot : slots_) size += slot->bytes.size();
+  for (size_t i = assembled_; i < slots_.size(); ++i) size += slots_[i]->bytes.size();
   out_.reserve(size);
-  for (const std::unique_ptr<Slot>& slot : slots_) out_ += slot->bytes;
+  for (size_t i = assembled_; i < slots_.size(); ++i) out_ += slots_[i]->bytes;
   slots_.clear();
-  queued_ = handedOn_ = 0;
 }
 
 void GifCoderThreads::work() {
@@ -117,16 +121,44 @@ void GifCoderThreads::work() {
     slot->job = {};  // its pictures are no longer needed
     {
       const std::lock_guard<std::mutex> lock(mutex_);
+      slot->coded = true;
+    }
+    assemble();
+    {
+      // In flight until it is put in out_, or left to the worker doing so.
+      const std::lock_guard<std::mutex> lock(mutex_);
       --inFlight_;
     }
     done_.notify_all();
   }
 }
 
+void GifCoderThreads::assemble() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (assembling_ || failure_ != nullptr) return;
+  // One worker at a time puts the frames coded in order at the end of
+  // out_, looking again for the next whenever it has put one there.
+  assembling_ = true;
+  try {
+    while (assembled_ < slots_.size() && slots_[assembled_]->coded) {
+      Slot& slot = *slots_[assembled_];
+      lock.unlock();
+      out_ += slot.bytes;
+      std::string().swap(slot.bytes);
+      lock.lock();
+      ++assembled_;
+    }
+  } catch (...) {
+    if (!lock.owns_lock()) lock.lock();
+    if (failure_ == nullptr) failure_ = std::current_exception();
+  }
+  assembling_ = false;
+}
+
 void GifCoderThreads::codeSlot(GifFrameCoder& coder, Slot& slot, size_t index) {
   coder.start(slot.job);
   said(index, coder.step());
-  if (!coder.needsInexact()) {
+  if (!coder.needsInexact() || slot.job.exactBefore) {
     coder.finish(slot.job, {}, slot.bytes);
     return;
   }

@@ -52,6 +52,7 @@ class GifCoderThreads {
     std::string bytes;
     GifImageStep step;
     bool said = false;        // step holds the frame's
+    bool coded = false;       // bytes are the frame's
     PixelRect inexactBefore;  // once the frames before it have said theirs
   };
   // Thrown to a worker that waits for frames that will not say (a failure
@@ -68,6 +69,8 @@ class GifCoderThreads {
   std::optional<PixelRect> knownBefore(size_t index);
   // It, once they have all said.
   PixelRect inexactBefore(size_t index);
+  // The frames coded in order put at the end of out_.
+  void assemble();
 
   std::unique_ptr<GifFrameCoder> own_;  // with no workers
   GifInexactPart ownInexact_;
@@ -84,6 +87,8 @@ class GifCoderThreads {
   size_t inFlight_ = 0;                       // frames given and not yet coded
   size_t handedOn_ = 0;                       // the frames before it have said their steps
   GifInexactPart inexact_;                    // as the frames before handedOn_ left it
+  size_t assembled_ = 0;                      // the frames before it are in out_
+  bool assembling_ = false;                   // a worker is putting frames there
   bool stop_ = false;
   std::exception_ptr failure_;
   std::vector<std::thread> threads_;

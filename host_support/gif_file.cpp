@@ -63,6 +63,9 @@ void GifAnimation::open(const Frame& first) {
   }
   // Loop for ever.
   bytes_.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+  if (shape_.scaled) {
+    scaled_.configure(shape_.width, shape_.height, shape_.outWidth, shape_.outHeight);
+  }
   coder_ = std::make_unique<GifCoderThreads>(shape_, threads_, bytes_);
 }
 
@@ -117,9 +120,14 @@ void GifAnimation::flush(int64_t delayCs) {
       pending_->rowVersions[y] = same ? base_->rowVersions[y] : ++version_;
     }
   }
+  const bool exactBefore = exactSoFar_;
+  if (shape_.scaled && exactSoFar_ && !(exact_ && pending_->palette == exactPalette_)) {
+    exactSoFar_ = exact_ = scaled_.exactIn(pending_->palette);
+    exactPalette_ = pending_->palette;
+  }
   std::shared_ptr<const GifPicture> picture = std::move(pending_);
   pending_ = nullptr;
-  if (error_.empty()) coder_->code({picture, base_, delayCs});
+  if (error_.empty()) coder_->code({picture, base_, delayCs, exactBefore});
   base_ = std::move(picture);
 }
 

@@ -11,6 +11,7 @@
 // frame with its own colour table (gif_scaled_images.h). Each frame is
 // coded as a whole (gif_frame_coder.h), on worker threads when asked
 // (gif_coder_threads.h): the bytes are the same.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -71,7 +72,11 @@ class GifAnimation {
   std::shared_ptr<GifPicture> pending_;  // the frame waiting for its delay
   bool stale_ = false;                   // pending_ was not taken: the next frame takes its place
   int64_t pendingAtCs_ = 0;
-  uint32_t version_ = 0;  // the last row version given
+  uint32_t version_ = 0;    // the last row version given
+  GifScaledImages scaled_;  // to tell which colours give exact images
+  bool exact_ = false;      // exactPalette_ is colours known to give them
+  std::array<Rgb, 16> exactPalette_{};
+  bool exactSoFar_ = true;  // no frame written could have more than 256 colours
   std::string bytes_;
   std::string error_;
   int frames_ = 0;

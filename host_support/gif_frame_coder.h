@@ -44,11 +44,13 @@ struct GifFrameShape {
 };
 
 // One frame to write: its picture, the one written before it (null for
-// the first) and how long it stands.
+// the first) and how long it stands; whether no frame before it can have
+// had more than 256 colours (so none left near colours).
 struct GifFrameJob {
   std::shared_ptr<const GifPicture> picture;
   std::shared_ptr<const GifPicture> shown;
   int64_t delayCs = 0;
+  bool exactBefore = false;
 };
 
 // Little-endian 16 bits, as every number of the file.

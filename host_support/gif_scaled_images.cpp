@@ -198,6 +198,22 @@ void GifInexactPart::after(const GifImageStep& step) {
   }
 }
 
+bool GifScaledImages::exactIn(const std::array<Rgb, 16>& palette) const {
+  if (repeat_ == 0) return true;  // (the inexact part is not kept there)
+  // Every colour a key can stand for, weights_ holding 0.
+  std::vector<uint32_t> all;
+  all.reserve(weights_.size() * 256);
+  for (const int w : weights_) {
+    for (const Rgb& a : palette) {
+      for (const Rgb& b : palette) {
+        all.push_back(w == 0 ? Pack(a) : BlendRgb(Pack(a), Pack(b), static_cast<uint32_t>(w)));
+      }
+    }
+  }
+  std::sort(all.begin(), all.end());
+  return std::unique(all.begin(), all.end()) - all.begin() <= 256;
+}
+
 void GifScaledImages::colours(const GifScreen& frame, const GifScreen* shown, PixelRect changed,
                               GifImage& out) {
   out.colours.clear();

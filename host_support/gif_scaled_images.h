@@ -13,6 +13,7 @@
 // colours rarely fill a power of two) and it holds every colour it shows
 // exactly: the coder then sees long runs of it. Other sizes are scaled
 // pixel by pixel and every pixel of the rectangle is written.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -68,6 +69,9 @@ class GifScaledImages {
  public:
   // Frames of width x height to images of outWidth x outHeight.
   void configure(int width, int height, int outWidth, int outHeight);
+  // Whether every image of a frame in these colours is exact: its pixels'
+  // colours cannot be more than 256.
+  bool exactIn(const std::array<Rgb, 16>& palette) const;
 
   // The image that turns the picture shown so far, which showed `shown`
   // (null: nothing yet), into one that shows `frame`, in two steps. First
