@@ -363,9 +363,6 @@ void GifScaledImages::pixels(const GifScreen& frame, const GifScreen* shown,
 void GifScaledImages::kindRuns(const RowKind& kind, const GifScreen& frame, const GifScreen* shown,
                                const PixelRect& inexact, GifImage& out) {
   const uint8_t left = static_cast<uint8_t>(out.colours.size());
-  const int k = repeat_;
-  const int x0 = area_.x, x1 = area_.x + area_.width;
-  const int c0 = x0 / k, c1 = (x1 + k - 1) / k;
   const uint32_t rows = rowsIn(kind);
   const int y = std::max(kind.firstRow, area_.y);
   const bool nearRows =
@@ -376,37 +373,7 @@ void GifScaledImages::kindRuns(const RowKind& kind, const GifScreen& frame, cons
     return;
   }
   rowRuns_.clear();
-  if (leave_) {
-    // The screen columns of the inexact part.
-    const int i0 = inexact.empty() ? 0 : inexact.x / k;
-    const int i1 = inexact.empty() ? 0 : (inexact.x + inexact.width + k - 1) / k;
-    const uint8_t* a = row(frame.frame, kind.tap.a);
-    const uint8_t* b = row(frame.frame, kind.tap.b);
-    const uint8_t* shownA = row(shown->frame, kind.tap.a);
-    const uint8_t* shownB = row(shown->frame, kind.tap.b);
-    const uint32_t high = static_cast<uint32_t>(weightKey_[static_cast<size_t>(kind.tap.w)]) << 8;
-    if (nearRows) {
-      for (int c = c0; c < c1; ++c) {
-        const bool same = a[c] == shownA[c] && b[c] == shownB[c] && !(c >= i0 && c < i1);
-        AppendRun(same ? left : keyIndex_[KeyAt(a, b, c, high)], columns(c, 1), rowRuns_);
-      }
-    } else {
-      for (int c = c0; c < c1;) {
-        const bool same = a[c] == shownA[c] && b[c] == shownB[c];
-        const int n = MatchRun(a, shownA, b, shownB, c, c1, same);
-        if (same) {
-          AppendRun(left, columns(c, n), rowRuns_);
-          c += n;
-          continue;
-        }
-        for (const int end = c + n; c < end;) {
-          const int m = SameRun(a, b, c, end);
-          AppendRun(keyIndex_[KeyAt(a, b, c, high)], columns(c, m), rowRuns_);
-          c += m;
-        }
-      }
-    }
-  }
+  if (leave_) leaveRuns(kind, frame.frame, shown->frame, nearRows ? inexact : PixelRect{}, left);
   // Left pixels cut the runs where much has changed: there every pixel
   // is written when that makes fewer runs for the coder.
   if (!leave_ || rowRuns_.size() > kind.keys.size()) {
@@ -418,6 +385,40 @@ void GifScaledImages::kindRuns(const RowKind& kind, const GifScreen& frame, cons
   for (uint32_t r = 0; r < rows && !rowRuns_.empty(); ++r) {
     AppendRun(rowRuns_[0].pixel, rowRuns_[0].length, out.runs);
     out.runs.insert(out.runs.end(), rowRuns_.begin() + 1, rowRuns_.end());
+  }
+}
+
+void GifScaledImages::leaveRuns(const RowKind& kind, const Frame& frame, const Frame& shown,
+                                const PixelRect& inexact, uint8_t left) {
+  const int k = repeat_;
+  const int c0 = area_.x / k, c1 = (area_.x + area_.width + k - 1) / k;
+  const uint8_t* a = row(frame, kind.tap.a);
+  const uint8_t* b = row(frame, kind.tap.b);
+  const uint8_t* shownA = row(shown, kind.tap.a);
+  const uint8_t* shownB = row(shown, kind.tap.b);
+  const uint32_t high = static_cast<uint32_t>(weightKey_[static_cast<size_t>(kind.tap.w)]) << 8;
+  if (!inexact.empty()) {
+    // The screen columns of the inexact part.
+    const int i0 = inexact.x / k, i1 = (inexact.x + inexact.width + k - 1) / k;
+    for (int c = c0; c < c1; ++c) {
+      const bool same = a[c] == shownA[c] && b[c] == shownB[c] && !(c >= i0 && c < i1);
+      AppendRun(same ? left : keyIndex_[KeyAt(a, b, c, high)], columns(c, 1), rowRuns_);
+    }
+    return;
+  }
+  for (int c = c0; c < c1;) {
+    const bool same = a[c] == shownA[c] && b[c] == shownB[c];
+    const int n = MatchRun(a, shownA, b, shownB, c, c1, same);
+    if (same) {
+      AppendRun(left, columns(c, n), rowRuns_);
+      c += n;
+      continue;
+    }
+    for (const int end = c + n; c < end;) {
+      const int m = SameRun(a, b, c, end);
+      AppendRun(keyIndex_[KeyAt(a, b, c, high)], columns(c, m), rowRuns_);
+      c += m;
+    }
   }
 }
 

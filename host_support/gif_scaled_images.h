@@ -117,9 +117,12 @@ class GifScaledImages {
   uint32_t columns(int c, int n) const;
   // How many output rows of the area the kind has.
   uint32_t rowsIn(const RowKind& kind) const;
-  // The runs of one kind of row of the area.
+  // The runs of one kind of row of the area, and those of one of its rows
+  // where pixels are left as they are (but those inside `inexact`).
   void kindRuns(const RowKind& kind, const GifScreen& frame, const GifScreen* shown,
                 const PixelRect& inexact, GifImage& out);
+  void leaveRuns(const RowKind& kind, const Frame& frame, const Frame& shown,
+                 const PixelRect& inexact, uint8_t left);
 
   int width_ = 0, height_ = 0, outWidth_ = 0, outHeight_ = 0;
   AspectScaler scaler_;
