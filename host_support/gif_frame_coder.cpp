@@ -101,7 +101,6 @@ void GifFrameCoder::start(const GifFrameJob& job) {
   // The screen's own pixels, read from the picture as they are written.
   image_.rect = changed;
   image_.transparent = -1;
-  image_.runs.clear();
   const int colours = std::clamp(picture.paletteSize, 1, 16);
   const bool globalPalette =
       static_cast<int>(shape_.globalColours.size()) == colours &&
@@ -118,25 +117,37 @@ bool GifFrameCoder::needsInexact() const {
 
 void GifFrameCoder::finish(const GifFrameJob& job, const PixelRect& inexact, std::string& out) {
   const Frame frame = job.picture->frame(shape_.width, shape_.height);
+  const PixelRect& rect = image_.rect;
+  int64_t left = std::max<int64_t>(job.delayCs, 0);
+  int64_t piece = std::min(left, kMaxDelayCs);
+  int bits = writeHead(rect, static_cast<int>(piece), out);
   if (shape_.scaled) {
+    lzw_.begin(bits);
     const GifScreen screen{frame, job.picture->rowVersions.data()};
     if (job.shown == nullptr) {
-      aspect_.pixels(screen, nullptr, inexact, image_);
+      aspect_.pixels(screen, nullptr, inexact, image_.colours, lzw_);
     } else {
       const GifScreen shown{job.shown->frame(shape_.width, shape_.height),
                             job.shown->rowVersions.data()};
-      aspect_.pixels(screen, &shown, inexact, image_);
+      aspect_.pixels(screen, &shown, inexact, image_.colours, lzw_);
     }
+    lzw_.finish(out);
+  } else {
+    lzw_.encode(frame.pixels + static_cast<size_t>(rect.y) * frame.width + rect.x,
+                static_cast<size_t>(rect.width), static_cast<size_t>(rect.height),
+                static_cast<size_t>(frame.width), bits, out);
   }
-  int64_t left = std::max<int64_t>(job.delayCs, 0);
-  int64_t piece = std::min(left, kMaxDelayCs);
-  writeImage(frame, image_.rect, true, static_cast<int>(piece), out);
   left -= piece;
   // A longer stand: the top-left pixel of the frame again, as often as it
   // takes.
   while (left > 0) {
     piece = std::min(left, kMaxDelayCs);
-    writeImage(frame, {image_.rect.x, image_.rect.y, 1, 1}, false, static_cast<int>(piece), out);
+    bits = writeHead({rect.x, rect.y, 1, 1}, static_cast<int>(piece), out);
+    lzw_.begin(bits);
+    lzw_.add(shape_.scaled ? aspect_.firstPixel()
+                           : frame.pixels[static_cast<size_t>(rect.y) * frame.width + rect.x],
+             1);
+    lzw_.finish(out);
     left -= piece;
   }
 }
@@ -163,24 +174,6 @@ int GifFrameCoder::writeHead(const PixelRect& rect, int delayCs, std::string& ou
   out.push_back(static_cast<char>(0x80 | (bits - 1)));
   PutGifTable(out, image_.colours, bits);
   return bits;
-}
-
-void GifFrameCoder::writeImage(const Frame& frame, const PixelRect& rect, bool whole, int delayCs,
-                               std::string& out) {
-  const int bits = writeHead(rect, delayCs, out);
-  if (shape_.scaled) {
-    if (whole) {
-      lzw_.encode(image_.runs, bits, out);
-    } else {
-      const std::vector<GifRun> first = {
-          {1, image_.runs.empty() ? uint8_t{0} : image_.runs[0].pixel}};
-      lzw_.encode(first, bits, out);
-    }
-    return;
-  }
-  lzw_.encode(frame.pixels + static_cast<size_t>(rect.y) * frame.width + rect.x,
-              static_cast<size_t>(rect.width), static_cast<size_t>(rect.height),
-              static_cast<size_t>(frame.width), bits, out);
 }
 
 }  // namespace velmora

@@ -75,9 +75,6 @@ class GifFrameCoder {
  private:
   // The image's control block, place and table: the bits of its pixels.
   int writeHead(const PixelRect& rect, int delayCs, std::string& out) const;
-  // The image lasting `delayCs`, whole or only its first pixel (in `rect`).
-  void writeImage(const Frame& frame, const PixelRect& rect, bool whole, int delayCs,
-                  std::string& out);
 
   GifFrameShape shape_;
   GifScaledImages aspect_;

@@ -126,6 +126,12 @@ void ForEachRun(const uint32_t* picture, int width, PixelRect rect, Visit&& visi
 
 }  // namespace
 
+void GifScaledImages::put(uint8_t pixel, uint32_t length, GifLzwEncoder& lzw) {
+  if (length == 0) return;
+  if (first_ < 0) first_ = pixel;
+  lzw.add(pixel, length);
+}
+
 int GifTableBits(size_t count) {
   int bits = 1;
   while ((size_t{1} << bits) < count && bits < 8) ++bits;
@@ -217,12 +223,12 @@ bool GifScaledImages::exactIn(const std::array<Rgb, 16>& palette) const {
 void GifScaledImages::colours(const GifScreen& frame, const GifScreen* shown, PixelRect changed,
                               GifImage& out) {
   out.colours.clear();
-  out.runs.clear();
   out.transparent = -1;
   step_ = {};
   leave_ = false;
   if (repeat_ > 0) {
     keyColours(frame, shown, changed, out);
+    if (leave_) out.transparent = static_cast<int>(out.colours.size());
   } else {
     everyPixel(frame.frame, changed, out);
   }
@@ -231,6 +237,7 @@ void GifScaledImages::colours(const GifScreen& frame, const GifScreen* shown, Pi
 void GifScaledImages::everyPixel(const Frame& frame, PixelRect changed, GifImage& out) {
   const PixelRect rect = scaler_.scale(frame, changed, picture_.data(), outWidth_);
   out.rect = rect;
+  area_ = rect;
   // The colours of the rectangle, most frequent first; at most 256 kept.
   // Counted a run of one colour at a time: most of a picture is runs.
   std::unordered_map<uint32_t, uint32_t> counts;
@@ -239,16 +246,11 @@ void GifScaledImages::everyPixel(const Frame& frame, PixelRect changed, GifImage
   colourCounts_.assign(counts.begin(), counts.end());
   std::sort(colourCounts_.begin(), colourCounts_.end(), MoreFrequent);
   if (colourCounts_.size() > 256) colourCounts_.resize(256);
-  std::unordered_map<uint32_t, uint8_t> slot;
+  index_.clear();
   for (const auto& entry : colourCounts_) {
-    slot[entry.first] = static_cast<uint8_t>(out.colours.size());
+    index_[entry.first] = static_cast<uint8_t>(out.colours.size());
     out.colours.push_back(Unpack(entry.first));
   }
-  ForEachRun(picture_.data(), outWidth_, rect, [&](uint32_t colour, int run) {
-    auto found = slot.find(colour);
-    if (found == slot.end()) found = slot.emplace(colour, Nearest(out.colours, colour)).first;
-    AppendRun(found->second, static_cast<uint32_t>(run), out.runs);
-  });
 }
 
 void GifScaledImages::keyColours(const GifScreen& frame, const GifScreen* shown, PixelRect changed,
@@ -352,24 +354,33 @@ void GifScaledImages::table(const Frame& frame, GifImage& out) {
 }
 
 void GifScaledImages::pixels(const GifScreen& frame, const GifScreen* shown,
-                             const PixelRect& inexact, GifImage& out) {
-  if (repeat_ == 0 || area_.empty()) return;
-  out.runs.clear();
-  out.transparent = -1;
-  for (size_t i = firstKind_; i < endKind_; ++i) kindRuns(kinds_[i], frame, shown, inexact, out);
-  if (leave_) out.transparent = static_cast<int>(out.colours.size());
+                             const PixelRect& inexact, const std::vector<Rgb>& colours,
+                             GifLzwEncoder& lzw) {
+  first_ = -1;
+  if (repeat_ == 0) {
+    ForEachRun(picture_.data(), outWidth_, area_, [&](uint32_t colour, int run) {
+      auto found = index_.find(colour);
+      if (found == index_.end()) found = index_.emplace(colour, Nearest(colours, colour)).first;
+      put(found->second, static_cast<uint32_t>(run), lzw);
+    });
+    return;
+  }
+  if (area_.empty()) return;
+  const auto left = static_cast<uint8_t>(colours.size());
+  for (size_t i = firstKind_; i < endKind_; ++i) {
+    kindRuns(kinds_[i], frame, shown, inexact, left, lzw);
+  }
 }
 
 void GifScaledImages::kindRuns(const RowKind& kind, const GifScreen& frame, const GifScreen* shown,
-                               const PixelRect& inexact, GifImage& out) {
-  const uint8_t left = static_cast<uint8_t>(out.colours.size());
+                               const PixelRect& inexact, uint8_t left, GifLzwEncoder& lzw) {
   const uint32_t rows = rowsIn(kind);
   const int y = std::max(kind.firstRow, area_.y);
   const bool nearRows =
       !inexact.empty() && y < inexact.y + inexact.height && y + static_cast<int>(rows) > inexact.y;
   if (leave_ && !nearRows && !rowChanged_[static_cast<size_t>(kind.tap.a)] &&
       !rowChanged_[static_cast<size_t>(kind.tap.b)]) {
-    AppendRun(left, static_cast<uint32_t>(area_.width) * rows, out.runs);
+    put(left, static_cast<uint32_t>(area_.width) * rows, lzw);
     return;
   }
   rowRuns_.clear();
@@ -380,11 +391,9 @@ void GifScaledImages::kindRuns(const RowKind& kind, const GifScreen& frame, cons
     rowRuns_.clear();
     for (const KeyRun& run : kind.keys) AppendRun(keyIndex_[run.key], run.width, rowRuns_);
   }
-  // The rows of the kind one after the other: the first run of each
-  // joins the one before when it can, the rest are copied as they are.
-  for (uint32_t r = 0; r < rows && !rowRuns_.empty(); ++r) {
-    AppendRun(rowRuns_[0].pixel, rowRuns_[0].length, out.runs);
-    out.runs.insert(out.runs.end(), rowRuns_.begin() + 1, rowRuns_.end());
+  // The rows of the kind one after the other.
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (const GifRun& run : rowRuns_) put(run.pixel, run.length, lzw);
   }
 }
 

@@ -2,7 +2,8 @@
 // The images of an animated GIF at a 4:3 size: the screen scaled sharply,
 // each image with its own colour table of the colours its rectangle holds,
 // most frequent first (the nearest of its 256 most frequent for those
-// beyond), and its pixels as runs of indices into that table.
+// beyond), and its pixels as runs of indices into that table, given to the
+// LZW coder as they are made.
 //
 // When the output is a whole multiple of the screen's width, each output
 // column shows one screen column and each output row one screen row or two
@@ -13,9 +14,11 @@
 // colours rarely fill a power of two) and it holds every colour it shows
 // exactly: the coder then sees long runs of it. Other sizes are scaled
 // pixel by pixel and every pixel of the rectangle is written.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "host_support/gif_lzw.h"
@@ -33,7 +36,6 @@ struct GifImage {
   PixelRect rect;
   std::vector<Rgb> colours;  // its own table; empty: the file's
   int transparent = -1;      // the index that leaves the pixel as it is, or -1
-  std::vector<GifRun> runs;  // rect's pixels, row by row
 };
 
 // A screen as the images are made from it: its frame and, by row, a
@@ -84,11 +86,14 @@ class GifScaledImages {
   // Whether the pixels read the inexact part (some may be left as they
   // are).
   bool leaves() const { return leave_; }
-  // Then its pixels (out.runs, out.transparent), from the same screens,
-  // `inexact` being the part of the picture shown so far in near colours
-  // (again, for another part, if need be).
+  // Then its pixels, from the same screens, given to `lzw` (begun) row by
+  // row, `inexact` being the part of the picture shown so far in near
+  // colours and `colours` the image's table (again, for another part, if
+  // need be).
   void pixels(const GifScreen& frame, const GifScreen* shown, const PixelRect& inexact,
-              GifImage& out);
+              const std::vector<Rgb>& colours, GifLzwEncoder& lzw);
+  // The first pixel given (0 for none).
+  uint8_t firstPixel() const { return static_cast<uint8_t>(std::max(first_, 0)); }
 
  private:
   // A screen row, or two blended, as runs of output pixels of one key.
@@ -120,7 +125,8 @@ class GifScaledImages {
   // The runs of one kind of row of the area, and those of one of its rows
   // where pixels are left as they are (but those inside `inexact`).
   void kindRuns(const RowKind& kind, const GifScreen& frame, const GifScreen* shown,
-                const PixelRect& inexact, GifImage& out);
+                const PixelRect& inexact, uint8_t left, GifLzwEncoder& lzw);
+  void put(uint8_t pixel, uint32_t length, GifLzwEncoder& lzw);
   void leaveRuns(const RowKind& kind, const Frame& frame, const Frame& shown,
                  const PixelRect& inexact, uint8_t left);
 
@@ -145,7 +151,9 @@ class GifScaledImages {
   size_t firstKind_ = 0, endKind_ = 0;
   GifImageStep step_;
   bool leave_ = false;
-  std::vector<uint32_t> picture_;  // every pixel at other sizes
+  std::vector<uint32_t> picture_;                // every pixel at other sizes
+  std::unordered_map<uint32_t, uint8_t> index_;  // there, each colour's index
+  int first_ = -1;                               // the first pixel given
 };
 
 }  // namespace velmora
