@@ -23,24 +23,29 @@ int GifCoderThreads::Cores() {
 GifCoderThreads::GifCoderThreads(const GifFrameShape& shape, int threads, std::string& out)
     : shape_(shape), out_(out) {
   const int workers = threads > 0 ? threads : std::min(Cores(), kMaxGifThreads);
-  if (workers > 1) {
-    capacity_ = 2 * static_cast<size_t>(workers) + 2;
-    // The workers start with every signal blocked, so that a signal is
-    // taken by the thread that was there before them.
-    sigset_t all, before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before);
-    try {
-      for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
-    } catch (const std::system_error&) {
-      // As many workers as the system gave (none: the caller codes).
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  }
-  if (threads_.empty()) {
+  if (workers > 1 && startWorker()) {
+    maxWorkers_ = static_cast<size_t>(workers);
+    capacity_ = 2 * maxWorkers_ + 2;
+  } else {
     own_ = std::make_unique<GifFrameCoder>();
     own_->configure(shape_);
   }
+}
+
+bool GifCoderThreads::startWorker() {
+  // A worker starts with every signal blocked, so that a signal is taken
+  // by the thread that was there before them.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  bool started = true;
+  try {
+    threads_.emplace_back([this] { work(); });
+  } catch (const std::system_error&) {
+    started = false;  // as many workers as the system gives
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return started;
 }
 
 GifCoderThreads::~GifCoderThreads() {
@@ -61,6 +66,7 @@ void GifCoderThreads::code(GifFrameJob job) {
     own_->finish(job, before, out_);
     return;
   }
+  bool more = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return inFlight_ < capacity_ || failure_ != nullptr; });
@@ -68,8 +74,12 @@ void GifCoderThreads::code(GifFrameJob job) {
     slots_.push_back(std::make_unique<Slot>());
     slots_.back()->job = std::move(job);
     ++inFlight_;
+    // Another worker only when those there are all busy: a GIF of small
+    // frames is coded by one or two.
+    more = idle_ == 0 && threads_.size() < maxWorkers_;
   }
   work_.notify_one();
+  if (more) startWorker();
 }
 
 void GifCoderThreads::finish(size_t room) {
@@ -97,7 +107,9 @@ void GifCoderThreads::work() {
     bool skip = false;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      ++idle_;
       work_.wait(lock, [&] { return stop_ || queued_ < slots_.size(); });
+      --idle_;
       if (stop_) return;
       index = queued_++;
       slot = slots_[index].get();

@@ -6,7 +6,8 @@
 // the one thing a frame needs from those before it, the part of the
 // picture they left in near colours, is handed on in order. With one
 // thread, or one core, each frame is coded on the caller's thread as it
-// comes. The workers take no signals: the process's own thread does.
+// comes. Workers start as the frames need them, and take no signals: the
+// process's own thread does.
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -59,6 +60,8 @@ class GifCoderThreads {
   // elsewhere, or the end).
   struct Stopped {};
 
+  // False when the system gives no more threads.
+  bool startWorker();
   void work();
   void codeSlot(GifFrameCoder& coder, Slot& slot, size_t index);
   // The frame's step known: the inexact part handed on as far as it can.
@@ -76,6 +79,7 @@ class GifCoderThreads {
   GifInexactPart ownInexact_;
   GifFrameShape shape_;
   std::string& out_;
+  size_t maxWorkers_ = 0;
   size_t capacity_ = 0;  // frames in flight at most
 
   std::mutex mutex_;
@@ -83,6 +87,7 @@ class GifCoderThreads {
   std::condition_variable done_;              // a frame coded, or a failure
   std::condition_variable told_;              // the inexact part handed on further
   std::vector<std::unique_ptr<Slot>> slots_;  // every frame so far
+  size_t idle_ = 0;                           // workers waiting for a frame
   size_t queued_ = 0;                         // the first frame no worker has taken
   size_t inFlight_ = 0;                       // frames given and not yet coded
   size_t handedOn_ = 0;                       // the frames before it have said their steps
