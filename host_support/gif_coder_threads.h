@@ -23,7 +23,7 @@
 namespace velmora {
 
 // The most worker threads a GIF is coded on.
-inline constexpr int kMaxGifThreads = 8;
+inline constexpr int kMaxGifThreads = 12;
 
 class GifCoderThreads {
  public:
