@@ -9,7 +9,13 @@ namespace velmora {
 namespace {
 
 constexpr uint32_t kLastCode = 4095;  // the table starts again before giving it
-constexpr uint32_t kGenerations = 1u << 20;
+// The table's slots: twice the codes at most, so that a string is found
+// or a free slot met after a few.
+constexpr size_t kSlots = 8192;
+
+size_t SlotOf(uint32_t key) {
+  return (key * 2654435761u) >> (32 - 13);
+}
 constexpr uint16_t kNoParent = 0xFFFF;
 
 // How many pixels from `at` on are `pixel`.
@@ -62,7 +68,11 @@ size_t Changes(const uint8_t* rows, size_t width, size_t height, size_t stride) 
 }  // namespace
 
 GifLzwEncoder::GifLzwEncoder()
-    : codes_(kMaxCodes), chains_(kMaxCodes), chainCodes_(4 * kMaxCodes), bytes_(1 << 12) {}
+    : table_(kSlots, 0),
+      codes_(kMaxCodes),
+      chains_(kMaxCodes),
+      chainCodes_(4 * kMaxCodes),
+      bytes_(1 << 12) {}
 
 void GifLzwEncoder::newChain(uint32_t code, uint32_t parent) {
   Chain& chain = chains_[code];
@@ -96,7 +106,7 @@ void GifLzwEncoder::append(uint32_t id, uint32_t code) {
 void GifLzwEncoder::start() {
   next_ = clear_ + 2;
   width_ = codeSize_ + 1;
-  if (++generation_ == kGenerations) {
+  if (++generation_ == 0) {
     std::fill(table_.begin(), table_.end(), 0);
     generation_ = 1;
   }
@@ -152,7 +162,10 @@ void GifLzwEncoder::endChange(uint32_t cur, uint32_t pixel) {
     start();
     return;
   }
-  table_[(size_t{cur} << codeSize_) | pixel] = (generation_ << 12) | next_;
+  const uint32_t key = (cur << 8) | pixel;
+  size_t slot = SlotOf(key);
+  while ((table_[slot] >> 32) == generation_) slot = (slot + 1) & (kSlots - 1);
+  table_[slot] = (uint64_t{generation_} << 32) | (uint64_t{key} << 12) | next_;
   newChain(next_, cur);
   Code& of = codes_[cur];
   of.childPixel = static_cast<uint8_t>(pixel);
@@ -161,6 +174,15 @@ void GifLzwEncoder::endChange(uint32_t cur, uint32_t pixel) {
   of.childLength = 1;
   codes_[next_] = {static_cast<uint16_t>(next_), 1, static_cast<uint8_t>(pixel), 0, 0, 0, 0};
   ++next_;
+}
+
+uint32_t GifLzwEncoder::find(uint32_t code, uint32_t pixel) const {
+  const uint32_t key = (code << 8) | pixel;
+  for (size_t slot = SlotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
+    const uint64_t entry = table_[slot];
+    if ((entry >> 32) != generation_) return 0;
+    if (((entry >> 12) & 0xFFFFF) == key) return static_cast<uint32_t>(entry & 0xFFF);
+  }
 }
 
 void GifLzwEncoder::endPixel(uint32_t cur, uint32_t pixel) {
@@ -179,8 +201,6 @@ void GifLzwEncoder::endPixel(uint32_t cur, uint32_t pixel) {
 void GifLzwEncoder::begin(int bits) {
   codeSize_ = std::clamp(bits, 2, 8);
   clear_ = 1u << codeSize_;
-  const size_t tableSize = static_cast<size_t>(kMaxCodes) << codeSize_;
-  if (table_.size() < tableSize) table_.resize(tableSize, 0);
   byteCount_ = 0;
   bits_ = 0;
   bitCount_ = 0;
@@ -212,9 +232,9 @@ void GifLzwEncoder::add(uint8_t raw, size_t length) {
       at = of.childAt;
       chainLength = of.childLength;
     } else {
-      const uint32_t entry = table_[(size_t{cur_} << codeSize_) | pixel];
-      if ((entry >> 12) == generation_) {
-        chain = entry & 0xFFF;
+      const uint32_t code = find(cur_, pixel);
+      if (code != 0) {
+        chain = code;
       } else {
         endChange(cur_, pixel);
       }

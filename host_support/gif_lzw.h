@@ -3,13 +3,14 @@
 // is always taken, and the table starts again (a clear code) when it holds
 // 4095 codes, so the codes are those every common GIF encoder writes.
 //
-// The table is a flat array indexed by (code, pixel), each entry stamped
-// with the table's generation so that starting again clears nothing. A
-// screen is mostly runs of one pixel, and at 4:3 every pixel is repeated,
-// so the pixels come a run at a time: the strings that are one string
-// followed by more and more of one pixel are kept in order as a chain, and
-// the longest of them that a run holds is read off the chain instead of
-// walking the run pixel by pixel.
+// The table is a small open hash of (code, pixel), each entry stamped
+// with the table's generation so that starting again clears nothing: it
+// stays in the caches, and a coder on each of several threads costs
+// little. A screen is mostly runs of one pixel, and at 4:3 every pixel is
+// repeated, so the pixels come a run at a time: the strings that are one
+// string followed by more and more of one pixel are kept in order as a
+// chain, and the longest of them that a run holds is read off the chain
+// instead of walking the run pixel by pixel.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -86,6 +87,8 @@ class GifLzwEncoder {
   };
 
   void start();  // the table as after a clear code
+  // The code of the string `code` followed by `pixel` (0 for none).
+  uint32_t find(uint32_t code, uint32_t pixel) const;
   void put(uint32_t code);
   // The code `cur` written, and the string it stands for followed by
   // `pixel` given the next code (or the table started again): where cur is
@@ -105,10 +108,10 @@ class GifLzwEncoder {
   uint32_t generation_ = 0;
   bool any_ = false;  // a pixel has come: cur_ holds the string so far
   uint32_t cur_ = 0;
-  // (generation << 12) | code of the string `code` followed by `pixel`, at
-  // code << codeSize_ | pixel, where the pixel is not the string's last
-  // (the chains have those).
-  std::vector<uint32_t> table_;
+  // generation << 32 | (code << 8 | pixel) << 12 | the code of the string
+  // `code` followed by `pixel`, where the pixel is not the string's last
+  // (the chains have those), in the slot its hash gives or one after.
+  std::vector<uint64_t> table_;
   // When pixels come one at a time (code sizes up to 4): the code of the
   // string `code` followed by `pixel`, shifted left by codeSize_, at
   // code << codeSize_ | pixel (0 for none), so that the entry is already
