@@ -2,14 +2,15 @@
 // mixes in each display's colours), at the screen's size and at 4:3:
 //
 // - BM_GifRender: the render with its GIF, as velmora-render --gif makes it
-//   (less the process and the file);
+//   (less the process and the file), coded on the render's thread or on a
+//   thread a core;
 // - BM_GifFrames: the GIF alone, from the frames the render showed it, kept
 //   beforehand (only those the GIF keeps: a frame that comes too soon
 //   takes the place of the one before, so the result is the same);
 // - BM_GifRenderOnly: the render without a GIF, what the two above differ by.
 //
 // Arguments: design (0 shapes, 1 fills, 2 mixed, 3 roses), display (1..3),
-// 4:3 (0 or 1).
+// 4:3 (0 or 1); for BM_GifRender the GIF's threads (1, or 0: one a core).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,9 +68,9 @@ class KeptFrames final : public RenderWatcher {
   }
 };
 
-void SetLabel(benchmark::State& state) {
+void SetLabel(benchmark::State& state, const std::string& more = "") {
   state.SetLabel(std::string(kNames[state.range(0)]) + " d" + std::to_string(state.range(1)) +
-                 (state.range(2) != 0 ? " 4:3" : ""));
+                 (state.range(2) != 0 ? " 4:3" : "") + more);
 }
 
 void BM_GifRender(benchmark::State& state) {
@@ -78,7 +79,8 @@ void BM_GifRender(benchmark::State& state) {
   const bool aspect = state.range(2) != 0;
   size_t bytes = 0;
   for (auto _ : state) {
-    ReplayAnimation animation(aspect ? 1280 : 0, aspect ? 960 : 0);
+    ReplayAnimation animation(aspect ? 1280 : 0, aspect ? 960 : 0,
+                              static_cast<int>(state.range(3)));
     RenderSettings settings;
     settings.display = static_cast<int>(state.range(1));
     settings.watcher = &animation;
@@ -88,7 +90,7 @@ void BM_GifRender(benchmark::State& state) {
     bytes = out.size();
   }
   state.counters["gif_bytes"] = static_cast<double>(bytes);
-  SetLabel(state);
+  SetLabel(state, state.range(3) == 1 ? " one thread" : " a thread a core");
 }
 
 void BM_GifFrames(benchmark::State& state) {
@@ -135,7 +137,18 @@ void Cases(benchmark::internal::Benchmark* b) {
   }
 }
 
-BENCHMARK(BM_GifRender)->Apply(Cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifRender)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int display : {1, 2, 3}) {
+        for (int name = 0; name < 4; ++name) {
+          for (int aspect : {0, 1}) {
+            for (int threads : {1, 0}) b->Args({name, display, aspect, threads});
+          }
+        }
+      }
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_GifFrames)->Apply(Cases)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GifRenderOnly)
     ->Apply([](benchmark::internal::Benchmark* b) {
