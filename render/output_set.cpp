@@ -23,8 +23,8 @@ namespace {
 // several) and read by the handler, which can only make
 // async-signal-safe calls. This is the one piece of process-wide state
 // here: a signal reaches the process, not an object. Each of -j's threads
-// has at most a picture and a GIF staged at once.
-constexpr size_t kMaxTemporaries = 2 * kMaxJobs + 16;
+// has at most a picture and a GIF staged at once, and so has each held set.
+constexpr size_t kMaxTemporaries = 2 * (kMaxJobs + kMaxHeldSets) + 16;
 constexpr size_t kMaxName = 4096;
 // A slot's state: free, being filled by the thread that took it, or
 // naming a temporary the handler removes.
@@ -195,19 +195,38 @@ bool OutputSet::stageNow(const std::string& path, std::string_view bytes, std::s
 }
 
 bool OutputSet::commit(std::string& failedPath, std::string& reason) {
-  if (gate == nullptr) return commitNow(failedPath, reason);
+  if (hold) return true;
+  return sync(failedPath, reason) && place(failedPath, reason);
+}
+
+bool OutputSet::sync(std::string& failedPath, std::string& reason) {
+  for (Staged& staged : staged_) {
+    errno = 0;
+    if (writer.Sync(staged.prepared)) continue;
+    failedPath = staged.path;
+    reason = errno != 0 ? std::strerror(errno) : "write failed";
+    Unregister(std::exchange(staged.slot, -1));  // the writer removed it
+    staged.prepared.temporary.clear();
+    discard();
+    return false;
+  }
+  return true;
+}
+
+bool OutputSet::place(std::string& failedPath, std::string& reason) {
+  if (gate == nullptr) return placeNow(failedPath, reason);
   if (!gate->enter()) {
     failedPath = staged_.empty() ? "" : staged_.front().path;
     reason = "the run is ending";
     discard();
     return false;
   }
-  const bool committed = commitNow(failedPath, reason);
+  const bool placed = placeNow(failedPath, reason);
   gate->leave();
-  return committed;
+  return placed;
 }
 
-bool OutputSet::commitNow(std::string& failedPath, std::string& reason) {
+bool OutputSet::placeNow(std::string& failedPath, std::string& reason) {
   bool ok = true;
   auto failed = [&](const Staged& staged) {
     if (!ok) return;
