@@ -217,6 +217,7 @@ bool FileWriter::Sync(PreparedWrite& prepared) const {
   if (synced && closed) return true;
   if (!synced) errno = syncReason;  // the sync's reason, not the close's
   Discard(prepared);
+  prepared.temporary.clear();  // gone: nothing for a later Discard
   return false;
 }
 

@@ -87,7 +87,8 @@ class FileWriter {
 
   // Makes the bytes of a write prepared with deferSync durable, and closes
   // its temporary. False when they may not be on the disk: the temporary
-  // is then removed. True at once for a write already synced.
+  // is then removed (and `temporary` cleared). True at once for a write
+  // already synced.
   bool Sync(PreparedWrite& prepared) const;
 
   // Makes the directory entries of finished renames in `directory`

@@ -206,7 +206,6 @@ bool OutputSet::sync(std::string& failedPath, std::string& reason) {
     failedPath = staged.path;
     reason = errno != 0 ? std::strerror(errno) : "write failed";
     Unregister(std::exchange(staged.slot, -1));  // the writer removed it
-    staged.prepared.temporary.clear();
     discard();
     return false;
   }
