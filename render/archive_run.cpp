@@ -76,7 +76,9 @@ struct IdentityHash {
 
 // The threads that sync a batch of held outputs, the committer's own
 // among them: a sync mostly waits on the disk, which serves several at
-// once (see bench/out_dir.sh).
+// once. Measured with fifteen threads rendering onto a virtual disk: with
+// one, the committer was never idle and the rendering waited for room to
+// hold its files; with four it did not, and eight were no faster.
 constexpr size_t kSyncThreads = 4;
 
 // The archive's inputs and where each one's outputs go.
@@ -259,9 +261,10 @@ class Archive {
 
   // Every file of the batch synced before any is renamed: a name never
   // shows bytes that are not on the disk, and an input one of whose files
-  // failed to sync leaves none (its temporaries are removed). The syncs
-  // run on a few threads at once: each waits on the disk, which serves
-  // several together in about the time of one.
+  // failed to sync leaves none (its temporaries are removed). Renaming
+  // each input as soon as its own files were synced was slower by a
+  // sixth: a rename changes the folder, which the sync of a file new in it
+  // then writes again.
   void commitBatch(std::vector<Held>& batch) {
     std::vector<std::string> failures(batch.size());
     std::atomic<size_t> next{0};
