@@ -50,6 +50,14 @@ std::string InFolder(const std::string& folder, std::string_view name, std::stri
   return path;
 }
 
+// The failure of an input whose output `path` could not be written.
+std::string CannotWrite(const std::string& input, const std::string& path,
+                        const std::string& reason) {
+  std::string line = input;
+  line.append(": ").append(path).append(": cannot write: ").append(reason);
+  return line;
+}
+
 // Throws unless `folder` is a folder the run can make files in.
 void CheckFolder(const std::string& folder) {
   struct stat st {};
@@ -271,7 +279,8 @@ class Archive {
     auto syncSome = [&] {
       std::string path, reason;
       for (size_t k = next.fetch_add(1); k < batch.size(); k = next.fetch_add(1)) {
-        if (!batch[k].outputs->sync(path, reason)) failures[k] = path + ": cannot write: " + reason;
+        if (!batch[k].outputs->sync(path, reason))
+          failures[k] = CannotWrite(input(batch[k].input), path, reason);
       }
     };
     std::vector<std::thread> helpers;
@@ -283,10 +292,9 @@ class Archive {
     for (size_t k = 0; k < batch.size(); ++k) {
       Held& held = batch[k];
       if (failures[k].empty() && !held.outputs->place(path, reason))
-        failures[k] = path + ": cannot write: " + reason;
+        failures[k] = CannotWrite(input(held.input), path, reason);
       held.outputs.reset();
-      finish(held.input, failures[k].empty() ? "" : input(held.input) + ": " + failures[k],
-             held.report);
+      finish(held.input, failures[k], held.report);
     }
   }
 
