@@ -109,7 +109,8 @@ bool OutputSet::check(const std::string& path, std::string& reason) {
   checked_.push_back(path);
   if (path == "-") return true;
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists) {
     for (const Identity& input : inputs_) {
       if (input.device == st.st_dev && input.inode == st.st_ino) {
         reason = "output would replace an input";
@@ -127,7 +128,9 @@ bool OutputSet::check(const std::string& path, std::string& reason) {
     }
   }
   // A regular file or a new name: written through a temporary beside it.
-  char* real = ::realpath(path.c_str(), nullptr);
+  // A name that leads to no file has no real path (some part of it is
+  // missing): not looked for, which spares a call for every part of it.
+  char* real = exists ? ::realpath(path.c_str(), nullptr) : nullptr;
   const std::string where = DirectoryOf(real != nullptr ? std::string(real) : path);
   std::free(real);
   struct stat dir {};
