@@ -123,28 +123,80 @@ async function settle(page) {
   await page.waitForTimeout(150);
 }
 
+// The pixels of the menus' panel, (111, 44)-(205, 156) of the logical
+// screen, row by row.
+const kPanel = { left: 111, right: 206, top: 44, bottom: 157 };
+const panelOf = (page) =>
+  page.evaluate((panel) => {
+    const s = velmora.screen();
+    const scale = s.width / 320;
+    const out = [];
+    for (let y = panel.top; y < panel.bottom; y++) {
+      for (let x = panel.left * scale; x < panel.right * scale; x++) out.push(s.indices[y * s.width + x]);
+    }
+    return out;
+  }, kPanel);
+const samePixels = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+// Whether the highlight band of `item` (pixel rows 48 + 8 item, 8 of them)
+// differs between two panels.
+function bandChanged(a, b, item) {
+  const width = a.length / (kPanel.bottom - kPanel.top);
+  const from = (48 + 8 * item - kPanel.top) * width, to = from + 8 * width;
+  for (let i = from; i < to; i++) if (a[i] !== b[i]) return true;
+  return false;
+}
+// The panel once it has changed from `from` (when given) and then held
+// still for a while: a menu drawn, or put away and the next one drawn.
+async function settledPanel(page, what, from = null) {
+  const end = Date.now() + 15000;
+  let last = await panelOf(page);
+  while (from && samePixels(last, from)) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await page.waitForTimeout(50);
+    last = await panelOf(page);
+  }
+  for (let stillSince = Date.now(); Date.now() - stillSince < 300;) {
+    if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+    await page.waitForTimeout(50);
+    const now = await panelOf(page);
+    if (!samePixels(now, last)) [last, stillSince] = [now, Date.now()];
+  }
+  return last;
+}
+// A menu moves its highlight one item a pass, however far the pointer
+// went in it: each step down waits for the highlight to reach its item, so
+// that no two moves fall into one pass on a busy machine. Then the left
+// button, held until a pass has surely seen it.
+async function pickInMenu(page, item, pointerY, what) {
+  let panel = await settledPanel(page, what);
+  for (let i = 1; i <= item; i++) {
+    await moveTo(page, 4, pointerY(i));
+    const end = Date.now() + 15000;
+    for (;;) {
+      const now = await panelOf(page);
+      if (bandChanged(panel, now, i)) {
+        panel = now;
+        break;
+      }
+      if (Date.now() > end) throw new Error(`timed out waiting for the highlight on item ${i} of ${what}`);
+      await page.waitForTimeout(30);
+    }
+  }
+  await page.mouse.down();
+  await page.waitForTimeout(300);
+  await page.mouse.up();
+  return panel;
+}
 // The first menu in the corner, down to `item`, chosen with the left button
-// (and through NEXT MENU to `second` of the second menu): one item a pass.
+// (and through NEXT MENU to `second` of the second menu).
 async function chooseMenuItem(page, item, second) {
   await moveTo(page, 4, 2);
-  await page.waitForTimeout(200);
-  for (let i = 1; i <= item; i++) {
-    await moveTo(page, 4, 2 + 10 * i);
-    await page.waitForTimeout(80);
+  let panel = await pickInMenu(page, item, (i) => 2 + 10 * i, 'the first menu');
+  if (second !== undefined) {
+    await settledPanel(page, 'the second menu', panel);
+    panel = await pickInMenu(page, second, (i) => 122 + 5 * i, 'the second menu');
   }
-  await page.mouse.down();
-  await page.waitForTimeout(60);
-  await page.mouse.up();
-  await page.waitForTimeout(600);
-  if (second === undefined) return;
-  for (let i = 1; i <= second; i++) {
-    await moveTo(page, 4, 122 + 5 * i);
-    await page.waitForTimeout(120);
-  }
-  await page.mouse.down();
-  await page.waitForTimeout(60);
-  await page.mouse.up();
-  await page.waitForTimeout(600);
+  await settledPanel(page, 'the menu put away', panel);
 }
 
 // Two lines drawn with the line tool's right button, each from where the
@@ -244,10 +296,11 @@ test('F5, F7 and F10 reach the program and the page is not reloaded', async () =
 test('SAVE MOVIE, a reload and LOAD MOVIE give back the same design', async () => {
   const context = await browser.newContext({ viewport: { width: 1024, height: 860 } });
   const errors = [];
-  // In CI the pick in the second menu has landed one item off (the page
-  // then did something else with the typed name); locally it never has.
-  // Each miss leaves its picture, and the design is drawn and saved again
-  // on a fresh page, up to three times.
+  // In CI the pick in the second menu once landed one item off, when two
+  // moves fell into one pass of the menu (chooseMenuItem now waits for each
+  // step). Should the file still not appear, the miss leaves its picture
+  // and the design is drawn and saved again on a fresh page, up to three
+  // times.
   let page, saved;
   for (let attempt = 1; ; attempt++) {
     page = await context.newPage();
