@@ -42,11 +42,18 @@ for ((i = 1; i <= files; i++)); do inputs+=("$work/in/d$i.ANH"); done
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
+# The machine's busy processor time so far, in ticks (all cores: user,
+# nice, system, interrupts, steal).
+busy() { awk '/^cpu / {print $2 + $3 + $4 + $7 + $8 + $9; exit}' /proc/stat; }
+
 # One run of $1 on $2 threads into a fresh folder: designs a second (wall
-# clock) and the processor's milliseconds a design (user and system).
+# clock), the processor's milliseconds a design (user and system), and the
+# cores that the rest of the machine kept busy meanwhile: other processes,
+# and the kernel's own threads writing the run's files out.
 run() {
-  local out times start
+  local out times start before
   out=$(mktemp -d "$kept/run.XXXXXX")
+  before=$(busy)
   start=$(date +%s.%N)
   times=$(/usr/bin/time -f '%U %S' "$1" --out-dir "$out" -j "$2" "${inputs[@]}" 2>&1 >/dev/null |
     tail -1)
@@ -54,18 +61,20 @@ run() {
   read -r user system <<<"$times"
   echo "$files / $wall" | bc -l
   echo "1000 * ($user + $system) / $files" | bc -l
+  echo "(($(busy) - $before) / $(getconf CLK_TCK) - $user - $system) / $wall" | bc -l
 }
 
 cores=$(nproc)
 echo "$files copies of $design, outputs under $out_base, median of $rounds runs"
 echo "(the processor's time a design rising with the threads is what stops the"
-echo " scaling; the rest is cores taken by other processes, or the disk's syncs)"
-declare -A rates cpus
+echo " scaling; the rest is cores taken by other processes (\"the rest\": the cores"
+echo " busy outside the run), or the disk's syncs)"
+declare -A rates cpus others
 for jobs in 1 2 "$cores"; do
   for ((k = 0; k < rounds; k++)); do
     for b in "${!renders[@]}"; do
-      { read -r r; read -r c; } < <(run "${renders[$b]}" "$jobs")
-      rates[$b,$jobs]+="$r " cpus[$b,$jobs]+="$c "
+      { read -r r; read -r c; read -r o; } < <(run "${renders[$b]}" "$jobs")
+      rates[$b,$jobs]+="$r " cpus[$b,$jobs]+="$c " others[$b,$jobs]+="$o "
     done
   done
 done
@@ -75,10 +84,11 @@ for b in "${!renders[@]}"; do
   for jobs in 1 2 "$cores"; do
     m=$(printf '%s\n' ${rates[$b,$jobs]} | median)
     c=$(printf '%s\n' ${cpus[$b,$jobs]} | median)
+    o=$(printf '%s\n' ${others[$b,$jobs]} | median)
     [ -n "$one" ] || { one=$m; one_cpu=$c; }
-    printf -- '-j %-3s %7.0f designs/s, %5.0f per core, scaling %3.0f %%; %.2f ms of processor a design (%3.0f %%)\n' \
+    printf -- '-j %-3s %7.0f designs/s, %5.0f per core, scaling %3.0f %%; %.2f ms of processor a design (%3.0f %%); the rest %.1f cores\n' \
       "$jobs" "$m" "$(echo "$m / $jobs" | bc -l)" "$(echo "100 * $m / ($jobs * $one)" | bc -l)" \
-      "$c" "$(echo "100 * $one_cpu / $c" | bc -l)"
+      "$c" "$(echo "100 * $one_cpu / $c" | bc -l)" "$o"
   done
 done
 echo "load average now: $(cut -d' ' -f1-3 /proc/loadavg)"
