@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -155,16 +156,22 @@ class Archive {
     sigemptyset(&endings);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, signal);
     pthread_sigmask(SIG_BLOCK, &endings, &before);
-    running_ = threads + 1;
     workersLeft_ = threads;
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) workers.emplace_back([this] { work(); });
     workers.emplace_back([this] { commitHeld(); });
-    while (running_.load() > 0) {
-      const timespec every{0, 10'000'000};
-      const int signal = sigtimedwait(&endings, nullptr, &every);
+    std::unique_lock<std::mutex> lock(heldMutex_);
+    while (!committed_) {
+      // Woken as soon as the committer is done, and every 10 ms to look
+      // for a signal.
+      allCommitted_.wait_for(lock, std::chrono::milliseconds(10));
+      lock.unlock();
+      const timespec now{0, 0};
+      const int signal = sigtimedwait(&endings, nullptr, &now);
       if (signal > 0) endOn(signal);
+      lock.lock();
     }
+    lock.unlock();
     for (std::thread& worker : workers) worker.join();
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     progress_ = nullptr;
@@ -200,7 +207,6 @@ class Archive {
       --workersLeft_;
     }
     heldReady_.notify_one();
-    running_.fetch_sub(1);
   }
 
   void renderOne(size_t i) {
@@ -264,7 +270,8 @@ class Archive {
       heldCount_ -= batch.size();
       roomToHold_.notify_all();
     }
-    running_.fetch_sub(1);
+    committed_ = true;
+    allCommitted_.notify_one();
   }
 
   // Every file of the batch synced before any is renamed: a name never
@@ -321,14 +328,14 @@ class Archive {
   size_t count_ = 0;
   std::vector<bool> refused_;  // written before the threads start, then only read
   std::atomic<size_t> next_{0};
-  std::atomic<unsigned> running_{0};  // threads still taking inputs, and the committer
   StagingGate gate_;
   std::mutex heldMutex_;  // the held sets below
-  std::condition_variable heldReady_, roomToHold_;
+  std::condition_variable heldReady_, roomToHold_, allCommitted_;
   std::vector<Held> waiting_;  // rendered, not yet taken by the committer
   size_t heldCount_ = 0;       // waiting, or in the committer's batch
   unsigned workersLeft_ = 0;
-  std::mutex mutex_;  // the streams, the progress and the counts below
+  bool committed_ = false;  // every input's files put in place, or failed
+  std::mutex mutex_;        // the streams, the progress and the counts below
   ProgressBar* progress_ = nullptr;
   int failed_ = 0;
   int done_ = 0;
