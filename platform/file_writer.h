@@ -69,9 +69,9 @@ class FileWriter {
   bool syncDirectory = true;
   // Set by a command that writes many files: Prepare then starts the bytes
   // on their way to the disk and leaves the temporary open, and Sync makes
-  // them durable. Syncing many files one after the other once all are
-  // written costs the disk little more than syncing one, where a sync in
-  // each Prepare costs it a flush of its own.
+  // them durable. Synced one after another once many are written, files
+  // share the disk's writes and flushes (measured on a virtual disk: a
+  // sixth of the time each of a sync in every Prepare).
   bool deferSync = false;
 
   // Writes `bytes` as the whole new content of `path`. False when anything
