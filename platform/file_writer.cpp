@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -85,6 +86,14 @@ ssize_t WriterSystem::write(int fd, const void* bytes, std::size_t size) {
 }
 int WriterSystem::fsync(int fd) {
   return ::fsync(fd);
+}
+int WriterSystem::startWriteback(int fd) {
+#ifdef __linux__
+  return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  return 0;
+#endif
 }
 int WriterSystem::fchmod(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
@@ -182,6 +191,13 @@ std::optional<PreparedWrite> FileWriter::Prepare(const std::string& path,
   if (faults.failAt == Step::Write && faults.failAtByte < toWrite) toWrite = faults.failAtByte;
   if (!WriteAll(*system, fd, bytes.data(), toWrite) || toWrite < bytes.size()) ok = false;
   if (ok && faults.failAt == Step::Flush) ok = false;
+  if (ok && deferSync) {
+    // Started now, the writes of many files reach the disk together, and
+    // their syncs find little left to do.
+    system->startWriteback(fd);
+    prepared.fd = fd;
+    return prepared;
+  }
   if (ok && (faults.failAt == Step::Sync || system->fsync(fd) != 0)) ok = false;
   const bool closed = system->close(fd) == 0;
   if (ok && (faults.failAt == Step::Close || !closed)) ok = false;
@@ -192,7 +208,24 @@ std::optional<PreparedWrite> FileWriter::Prepare(const std::string& path,
   return prepared;
 }
 
+bool FileWriter::Sync(PreparedWrite& prepared) const {
+  if (prepared.fd < 0) return true;
+  const int fd = std::exchange(prepared.fd, -1);
+  const bool synced = faults.failAt != Step::Sync && system->fsync(fd) == 0;
+  const int syncReason = errno;
+  const bool closed = system->close(fd) == 0 && faults.failAt != Step::Close;
+  if (synced && closed) return true;
+  if (!synced) errno = syncReason;  // the sync's reason, not the close's
+  Discard(prepared);
+  prepared.temporary.clear();  // gone: nothing for a later Discard
+  return false;
+}
+
 bool FileWriter::Commit(const PreparedWrite& prepared) const {
+  if (prepared.fd >= 0) {
+    errno = EINVAL;  // not yet synced: never put in place
+    return false;
+  }
   if (prepared.temporary.empty()) {
     // A device, FIFO or socket: opened as it is and written to.
     const int fd = system->open(prepared.target.c_str(), O_WRONLY | O_CLOEXEC, 0);
@@ -218,8 +251,11 @@ bool FileWriter::SyncDirectory(const std::string& directory) const {
   return system->close(fd) == 0 && synced;
 }
 
-void FileWriter::Discard(const PreparedWrite& prepared) const {
+void FileWriter::Discard(PreparedWrite& prepared) const {
+  const int reason = errno;
+  if (prepared.fd >= 0) system->close(std::exchange(prepared.fd, -1));
   if (!prepared.temporary.empty()) system->unlink(prepared.temporary.c_str());
+  errno = reason;
 }
 
 }  // namespace velmora

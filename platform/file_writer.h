@@ -35,6 +35,9 @@ class WriterSystem {
   virtual int open(const char* path, int flags, mode_t mode);
   virtual ssize_t write(int fd, const void* bytes, std::size_t size);
   virtual int fsync(int fd);
+  // Starts writing a file's bytes to the disk without waiting for them: a
+  // hint, whose result changes nothing.
+  virtual int startWriteback(int fd);
   virtual int fchmod(int fd, mode_t mode);
   virtual int close(int fd);
   virtual int rename(const char* from, const char* to);
@@ -45,10 +48,13 @@ class WriterSystem {
 
 // A write made ready: the bytes are on the disk under the temporary name
 // (or, for a device, kept until the commit), the target not yet touched.
+// With FileWriter::deferSync the bytes are only on their way there, and
+// the temporary stays open until Sync.
 struct PreparedWrite {
   std::string target;     // where the bytes go (a symbolic link followed)
   std::string temporary;  // "" when the target is written in place
   std::string bytes;      // the bytes of an in-place write
+  int fd = -1;            // the temporary while its bytes wait for Sync
 };
 
 class FileWriter {
@@ -61,6 +67,12 @@ class FileWriter {
   // are still synced before its rename).
   bool removeStaleTemporaries = true;
   bool syncDirectory = true;
+  // Set by a command that writes many files: Prepare then starts the bytes
+  // on their way to the disk and leaves the temporary open, and Sync makes
+  // them durable. Synced one after another once many are written, files
+  // share the disk's writes and flushes (measured on a virtual disk: a
+  // sixth of the time each of a sync in every Prepare).
+  bool deferSync = false;
 
   // Writes `bytes` as the whole new content of `path`. False when anything
   // fails; the old file and the directory are then as they were.
@@ -68,9 +80,16 @@ class FileWriter {
 
   // The two halves of Write, for a command that writes several files all
   // or nothing: prepare each, then commit each (or discard them all).
+  // With deferSync, each is synced between the two.
   std::optional<PreparedWrite> Prepare(const std::string& path, std::string_view bytes) const;
   bool Commit(const PreparedWrite& prepared) const;
-  void Discard(const PreparedWrite& prepared) const;
+  void Discard(PreparedWrite& prepared) const;
+
+  // Makes the bytes of a write prepared with deferSync durable, and closes
+  // its temporary. False when they may not be on the disk: the temporary
+  // is then removed (and `temporary` cleared). True at once for a write
+  // already synced.
+  bool Sync(PreparedWrite& prepared) const;
 
   // Makes the directory entries of finished renames in `directory`
   // durable. False when it could not be synced (the files are in place

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "render/output_set.h"
@@ -47,6 +51,14 @@ std::string InFolder(const std::string& folder, std::string_view name, std::stri
   return path;
 }
 
+// The failure of an input whose output `path` could not be written.
+std::string CannotWrite(const std::string& input, const std::string& path,
+                        const std::string& reason) {
+  std::string line = input;
+  line.append(": ").append(path).append(": cannot write: ").append(reason);
+  return line;
+}
+
 // Throws unless `folder` is a folder the run can make files in.
 void CheckFolder(const std::string& folder) {
   struct stat st {};
@@ -70,6 +82,13 @@ struct IdentityHash {
                                  static_cast<uint64_t>(id.device));
   }
 };
+
+// The threads that sync a batch of held outputs, the committer's own
+// among them: a sync mostly waits on the disk, which serves several at
+// once. Measured with fifteen threads rendering onto a virtual disk: with
+// one, the committer was never idle and the rendering waited for room to
+// hold its files; with four it did not, and eight were no faster.
+constexpr size_t kSyncThreads = 4;
 
 // The archive's inputs and where each one's outputs go.
 class Archive {
@@ -137,14 +156,22 @@ class Archive {
     sigemptyset(&endings);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&endings, signal);
     pthread_sigmask(SIG_BLOCK, &endings, &before);
-    running_ = threads;
+    workersLeft_ = threads;
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) workers.emplace_back([this] { work(); });
-    while (running_.load() > 0) {
-      const timespec every{0, 10'000'000};
-      const int signal = sigtimedwait(&endings, nullptr, &every);
+    workers.emplace_back([this] { commitHeld(); });
+    std::unique_lock<std::mutex> lock(heldMutex_);
+    while (!committed_) {
+      // Woken as soon as the committer is done, and every 10 ms to look
+      // for a signal.
+      allCommitted_.wait_for(lock, std::chrono::milliseconds(10));
+      lock.unlock();
+      const timespec now{0, 0};
+      const int signal = sigtimedwait(&endings, nullptr, &now);
       if (signal > 0) endOn(signal);
+      lock.lock();
     }
+    lock.unlock();
     for (std::thread& worker : workers) worker.join();
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     progress_ = nullptr;
@@ -161,6 +188,13 @@ class Archive {
     ::_exit(128 + signal);
   }
 
+  // One input's outputs, staged and waiting for the sync that covers them.
+  struct Held {
+    size_t input;
+    std::unique_ptr<OutputSet> outputs;
+    std::string report;  // --hashes' lines, printed once the files are in place
+  };
+
   // One thread: the next input from the queue, until none is left.
   void work() {
     for (;;) {
@@ -168,7 +202,11 @@ class Archive {
       if (i >= count_) break;
       if (!refused_[i]) renderOne(i);
     }
-    running_.fetch_sub(1);
+    {
+      const std::lock_guard<std::mutex> lock(heldMutex_);
+      --workersLeft_;
+    }
+    heldReady_.notify_one();
   }
 
   void renderOne(size_t i) {
@@ -184,18 +222,92 @@ class Archive {
     one.hashes = options_.hashes;
     std::ostringstream report, quiet;
     std::string failure;
+    auto outputs = std::make_unique<OutputSet>();
     try {
-      OutputSet outputs;
-      outputs.writer.system = &system_;
-      outputs.writer.removeStaleTemporaries = false;
-      outputs.writer.syncDirectory = false;
-      outputs.gate = &gate_;
-      RunRender(one, entries_, {report, quiet, false}, outputs);
+      outputs->writer.system = &system_;
+      outputs->writer.removeStaleTemporaries = false;
+      outputs->writer.syncDirectory = false;
+      outputs->writer.deferSync = true;
+      outputs->hold = true;
+      outputs->gate = &gate_;
+      RunRender(one, entries_, {report, quiet, false}, *outputs);
     } catch (const RenderFailure& f) {
       failure = f.message.starts_with(one.input + ": ") ? f.message : one.input + ": " + f.message;
     } catch (const std::exception& e) {
       failure = one.input + ": " + e.what();
     }
+    if (failure.empty()) {
+      hold({i, std::move(outputs), report.str()});
+    } else {
+      outputs.reset();  // its temporaries gone before the failure is told
+      finish(i, failure, "");
+    }
+  }
+
+  // Takes a rendered input's outputs for the committer; waits while as
+  // many sets are held as the table of temporaries has room for.
+  void hold(Held held) {
+    std::unique_lock<std::mutex> lock(heldMutex_);
+    roomToHold_.wait(lock, [this] { return heldCount_ < static_cast<size_t>(kMaxHeldSets); });
+    ++heldCount_;
+    waiting_.push_back(std::move(held));
+    lock.unlock();
+    heldReady_.notify_one();
+  }
+
+  // The committer's thread: each turn takes every input held so far, whose
+  // files were all started on their way to the disk when they were
+  // written, and syncs and renames them while the other threads go on
+  // rendering. The more inputs wait, the more one turn takes.
+  void commitHeld() {
+    std::unique_lock<std::mutex> lock(heldMutex_);
+    for (;;) {
+      heldReady_.wait(lock, [this] { return !waiting_.empty() || workersLeft_ == 0; });
+      if (waiting_.empty()) break;
+      std::vector<Held> batch = std::exchange(waiting_, {});
+      lock.unlock();
+      commitBatch(batch);
+      lock.lock();
+      heldCount_ -= batch.size();
+      roomToHold_.notify_all();
+    }
+    committed_ = true;
+    allCommitted_.notify_one();
+  }
+
+  // Every file of the batch synced before any is renamed: a name never
+  // shows bytes that are not on the disk, and an input one of whose files
+  // failed to sync leaves none (its temporaries are removed). Renaming
+  // each input as soon as its own files were synced was slower by a
+  // sixth: a rename changes the folder, which the sync of a file new in it
+  // then writes again.
+  void commitBatch(std::vector<Held>& batch) {
+    std::vector<std::string> failures(batch.size());
+    std::atomic<size_t> next{0};
+    auto syncSome = [&] {
+      std::string path, reason;
+      for (size_t k = next.fetch_add(1); k < batch.size(); k = next.fetch_add(1)) {
+        if (!batch[k].outputs->sync(path, reason))
+          failures[k] = CannotWrite(input(batch[k].input), path, reason);
+      }
+    };
+    std::vector<std::thread> helpers;
+    while (helpers.size() + 1 < std::min<size_t>(kSyncThreads, batch.size()))
+      helpers.emplace_back(syncSome);
+    syncSome();
+    for (std::thread& helper : helpers) helper.join();
+    std::string path, reason;
+    for (size_t k = 0; k < batch.size(); ++k) {
+      Held& held = batch[k];
+      if (failures[k].empty() && !held.outputs->place(path, reason))
+        failures[k] = CannotWrite(input(held.input), path, reason);
+      held.outputs.reset();
+      finish(held.input, failures[k], held.report);
+    }
+  }
+
+  // An input done: its failure told, or its hash lines printed.
+  void finish(size_t i, const std::string& failure, const std::string& report) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (gate_.closed()) return;  // the run is ending on a signal
     if (!failure.empty()) {
@@ -203,9 +315,9 @@ class Archive {
       progress_->wipe();
       streams_.err << "velmora-render: " << failure << "\n" << std::flush;
     } else if (options_.hashes) {
-      std::istringstream lines(report.str());
+      std::istringstream lines(report);
       for (std::string line; std::getline(lines, line);)
-        streams_.out << one.input << ": " << line << "\n";
+        streams_.out << input(i) << ": " << line << "\n";
     }
     progress_->show(++done_);
   }
@@ -217,9 +329,14 @@ class Archive {
   size_t count_ = 0;
   std::vector<bool> refused_;  // written before the threads start, then only read
   std::atomic<size_t> next_{0};
-  std::atomic<unsigned> running_{0};  // threads still taking inputs
   StagingGate gate_;
-  std::mutex mutex_;  // the streams, the progress and the counts below
+  std::mutex heldMutex_;  // the held sets below
+  std::condition_variable heldReady_, roomToHold_, allCommitted_;
+  std::vector<Held> waiting_;  // rendered, not yet taken by the committer
+  size_t heldCount_ = 0;       // waiting, or in the committer's batch
+  unsigned workersLeft_ = 0;
+  bool committed_ = false;  // every input's files put in place, or failed
+  std::mutex mutex_;        // the streams, the progress and the counts below
   ProgressBar* progress_ = nullptr;
   int failed_ = 0;
   int done_ = 0;

@@ -5,7 +5,9 @@
 // to GIFDIR/NAME.gif. N threads take the inputs in turn from one queue, and
 // each holds one input's work at a time, so memory stays the same whatever
 // the number of inputs. An input's outputs are written together when it is
-// done; one that fails is named on standard error and the others go on.
+// done, then synced and put in place by a committer thread (a bounded
+// number of inputs wait for it); one that fails is named on standard error
+// and the others go on.
 #include "platform/file_writer.h"
 #include "render/render_command.h"
 #include "shell/entry.h"

@@ -23,8 +23,8 @@ namespace {
 // several) and read by the handler, which can only make
 // async-signal-safe calls. This is the one piece of process-wide state
 // here: a signal reaches the process, not an object. Each of -j's threads
-// has at most a picture and a GIF staged at once.
-constexpr size_t kMaxTemporaries = 2 * kMaxJobs + 16;
+// has at most a picture and a GIF staged at once, and so has each held set.
+constexpr size_t kMaxTemporaries = 2 * (kMaxJobs + kMaxHeldSets) + 16;
 constexpr size_t kMaxName = 4096;
 // A slot's state: free, being filled by the thread that took it, or
 // naming a temporary the handler removes.
@@ -109,7 +109,8 @@ bool OutputSet::check(const std::string& path, std::string& reason) {
   checked_.push_back(path);
   if (path == "-") return true;
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists) {
     for (const Identity& input : inputs_) {
       if (input.device == st.st_dev && input.inode == st.st_ino) {
         reason = "output would replace an input";
@@ -127,7 +128,9 @@ bool OutputSet::check(const std::string& path, std::string& reason) {
     }
   }
   // A regular file or a new name: written through a temporary beside it.
-  char* real = ::realpath(path.c_str(), nullptr);
+  // A name that leads to no file has no real path (some part of it is
+  // missing): not looked for, which spares a call for every part of it.
+  char* real = exists ? ::realpath(path.c_str(), nullptr) : nullptr;
   const std::string where = DirectoryOf(real != nullptr ? std::string(real) : path);
   std::free(real);
   struct stat dir {};
@@ -195,19 +198,37 @@ bool OutputSet::stageNow(const std::string& path, std::string_view bytes, std::s
 }
 
 bool OutputSet::commit(std::string& failedPath, std::string& reason) {
-  if (gate == nullptr) return commitNow(failedPath, reason);
+  if (hold) return true;
+  return sync(failedPath, reason) && place(failedPath, reason);
+}
+
+bool OutputSet::sync(std::string& failedPath, std::string& reason) {
+  for (Staged& staged : staged_) {
+    errno = 0;
+    if (writer.Sync(staged.prepared)) continue;
+    failedPath = staged.path;
+    reason = errno != 0 ? std::strerror(errno) : "write failed";
+    Unregister(std::exchange(staged.slot, -1));  // the writer removed it
+    discard();
+    return false;
+  }
+  return true;
+}
+
+bool OutputSet::place(std::string& failedPath, std::string& reason) {
+  if (gate == nullptr) return placeNow(failedPath, reason);
   if (!gate->enter()) {
     failedPath = staged_.empty() ? "" : staged_.front().path;
     reason = "the run is ending";
     discard();
     return false;
   }
-  const bool committed = commitNow(failedPath, reason);
+  const bool placed = placeNow(failedPath, reason);
   gate->leave();
-  return committed;
+  return placed;
 }
 
-bool OutputSet::commitNow(std::string& failedPath, std::string& reason) {
+bool OutputSet::placeNow(std::string& failedPath, std::string& reason) {
   bool ok = true;
   auto failed = [&](const Staged& staged) {
     if (!ok) return;

@@ -34,6 +34,10 @@ class StagingGate {
   std::atomic<int> inside_{0};
 };
 
+// The most sets whose outputs a run holds at once (see OutputSet::hold):
+// the table of temporaries a signal removes has room for theirs.
+inline constexpr int kMaxHeldSets = 128;
+
 class OutputSet {
  public:
   OutputSet() = default;
@@ -49,14 +53,25 @@ class OutputSet {
   bool check(const std::string& path, std::string& reason);
   // The output's bytes, written to its temporary now. False with the reason.
   bool stage(const std::string& path, std::string_view bytes, std::string& reason);
-  // Puts every staged output in place (standard output last). False with
-  // the path and reason of the first that failed.
+  // Puts every staged output in place (standard output last): sync(),
+  // then place(). False with the path and reason of the first that failed.
+  // With `hold`, it leaves them staged for whoever holds the set.
   bool commit(std::string& failedPath, std::string& reason);
+  // Makes the bytes of every staged file durable (those the writer has not
+  // synced yet). False with the path and reason of the first that failed,
+  // every staged output then discarded.
+  bool sync(std::string& failedPath, std::string& reason);
+  // Renames every synced file into place, then writes standard output.
+  bool place(std::string& failedPath, std::string& reason);
   // Removes every staged temporary.
   void discard();
 
   FileWriter writer;
   StagingGate* gate = nullptr;  // none: a run of one thread
+  // Set for a run whose outputs are synced later together with other
+  // sets' (with writer.deferSync): commit() then only keeps them, and the
+  // holder calls sync() and place().
+  bool hold = false;
 
  private:
   struct Staged {
@@ -70,7 +85,7 @@ class OutputSet {
     ino_t inode;
   };
   bool stageNow(const std::string& path, std::string_view bytes, std::string& reason);
-  bool commitNow(std::string& failedPath, std::string& reason);
+  bool placeNow(std::string& failedPath, std::string& reason);
   std::vector<Identity> inputs_;
   std::vector<std::string> checked_;
   std::vector<Staged> staged_;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,6 +159,10 @@ class RecordingSystem : public WriterSystem {
     calls.push_back("fsync " + names[fd]);
     return WriterSystem::fsync(fd);
   }
+  int startWriteback(int fd) override {
+    calls.push_back("writeback " + names[fd]);
+    return WriterSystem::startWriteback(fd);
+  }
   int fchmod(int fd, mode_t mode) override {
     calls.push_back("fchmod " + names[fd]);
     return WriterSystem::fchmod(fd, mode);
@@ -201,6 +206,53 @@ TEST(FileWriter, SyncsTheNewFileBeforeTheRenameAndTheDirectoryAfter) {
     ASSERT_TRUE(writer.Write(path, kNew));
     EXPECT_EQ(system.calls, c.calls) << c.oldExists;
     EXPECT_EQ(ReadAll(path), kNew);
+  }
+}
+
+// A write that syncs later: the bytes started on their way, the temporary
+// kept open until Sync, and no rename before it; a Sync that fails, or a
+// Commit before the Sync, leaves the old file and no temporary.
+TEST(FileWriter, ADeferredSyncComesBeforeTheRename) {
+  const struct {
+    Step fault;
+    bool syncFirst;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {Step::None,
+       true,
+       {"open file new", "fchmod file", "write file", "writeback file", "fsync file", "close file",
+        "rename", "open dir", "fsync dir", "close dir"}},
+      {Step::Sync,
+       true,
+       {"open file new", "fchmod file", "write file", "writeback file", "close file", "unlink"}},
+      {Step::Close,
+       true,
+       {"open file new", "fchmod file", "write file", "writeback file", "fsync file", "close file",
+        "unlink"}},
+      {Step::None,
+       false,
+       {"open file new", "fchmod file", "write file", "writeback file", "close file", "unlink"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault) * 10 + c.syncFirst);
+    TempDir dir;
+    const std::string path = dir.file("SAVE.ANH");
+    WriteAll(path, kOld);
+    RecordingSystem system;
+    FileWriter writer;
+    writer.system = &system;
+    writer.deferSync = true;
+    std::optional<PreparedWrite> prepared = writer.Prepare(path, kNew);
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(dir.names().size(), 2u);  // the old file and the open temporary
+    writer.faults.failAt = c.fault;
+    const bool synced = !c.syncFirst || writer.Sync(*prepared);
+    const bool committed = synced && writer.Commit(*prepared);
+    if (!committed) writer.Discard(*prepared);
+    EXPECT_EQ(committed, c.fault == Step::None && c.syncFirst);
+    EXPECT_EQ(system.calls, c.calls);
+    EXPECT_EQ(ReadAll(path), committed ? kNew : kOld);
+    EXPECT_EQ(dir.names(), std::set<std::string>{"SAVE.ANH"});
   }
 }
 

@@ -3,11 +3,14 @@
 // rename, and the folder is synced once, after the last rename.
 #include "render/archive_run.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,8 +48,19 @@ class RecordingSystem : public WriterSystem {
   }
   int fsync(int fd) override {
     record("fsync", fd);
+    if (fails(fd)) {
+      errno = EIO;
+      return -1;
+    }
     return WriterSystem::fsync(fd);
   }
+  int unlink(const char* path) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    calls.push_back({"unlink", path});
+    return WriterSystem::unlink(path);
+  }
+  // The sync of every temporary whose name starts with this fails.
+  std::string failSyncOf;
   int close(int fd) override {
     record("close", fd);
     return WriterSystem::close(fd);
@@ -61,6 +75,10 @@ class RecordingSystem : public WriterSystem {
   void record(const char* what, int fd) {
     const std::lock_guard<std::mutex> lock(mutex_);
     calls.push_back({what, paths_[fd]});
+  }
+  bool fails(int fd) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return !failSyncOf.empty() && paths_[fd].starts_with(failSyncOf);
   }
   std::mutex mutex_;
   std::map<int, std::string> paths_;
@@ -116,6 +134,68 @@ TEST(ArchiveRun, SyncsEachFileBeforeItsRenameAndTheFolderOnceAfterAll) {
   ASSERT_GE(system.calls.size(), 3u);
   EXPECT_GT(system.calls.size() - 3, lastRename);
   EXPECT_EQ(system.calls[system.calls.size() - 3].what, "open dir");
+}
+
+// A sync that fails fails its input alone, picture and GIF together: the
+// status says so, the input is named, neither of its files is renamed and
+// both temporaries are gone, while every other input is in place. Each
+// folder is synced once, after the last rename.
+TEST(ArchiveRun, AFailedSyncFailsItsInputAloneAndTheFoldersAreSyncedLast) {
+  for (const char* failing : {"M1.png", "M1.gif"}) {
+    SCOPED_TRACE(failing);
+    TempDir dir;
+    const std::string out = dir.file("out"), gifs = dir.file("gifs");
+    std::filesystem::create_directory(out);
+    std::filesystem::create_directory(gifs);
+    Options options;
+    options.outDir = out;
+    options.gif = gifs;
+    options.jobs = 2;
+    for (int i = 0; i < 4; ++i) {
+      const std::string input = dir.file("M" + std::to_string(i) + ".ANH");
+      WriteAll(input, std::to_string(10 + i) + ",10,60,70,1,0,\"\",5\r\n");
+      (i == 0 ? options.input : options.moreInputs.emplace_back()) = input;
+    }
+    RecordingSystem system;
+    const std::string folder = std::string(failing).ends_with(".gif") ? gifs : out;
+    system.failSyncOf = folder + "/." + failing + ".";
+    std::ostringstream report, errors;
+    EXPECT_EQ(RunArchive(options, EntryRows(), {report, errors, false}, system), kStatusError);
+    EXPECT_EQ(errors.str(), "velmora-render: " + dir.file("M1.ANH") + ": " + folder + "/" +
+                                failing + ": cannot write: Input/output error\n");
+
+    const std::set<std::string> pictures{"M0.png", "M2.png", "M3.png"};
+    const std::set<std::string> animations{"M0.gif", "M2.gif", "M3.gif"};
+    auto names = [](const std::string& path) {
+      std::set<std::string> found;
+      for (const auto& entry : std::filesystem::directory_iterator(path))
+        found.insert(entry.path().filename().string());
+      return found;
+    };
+    EXPECT_EQ(names(out), pictures);
+    EXPECT_EQ(names(gifs), animations);
+    size_t lastRename = 0;
+    std::set<std::string> removed;
+    for (size_t i = 0; i < system.calls.size(); ++i) {
+      const RecordingSystem::Call& call = system.calls[i];
+      if (call.what.starts_with("rename")) {
+        lastRename = i;
+        EXPECT_EQ(call.path.find("/.M1."), std::string::npos) << call.what;
+      }
+      if (call.what == "unlink") removed.insert(call.path.substr(0, call.path.find("/.M1.")));
+    }
+    EXPECT_EQ(removed, (std::set<std::string>{out, gifs}));  // M1's picture and its GIF
+    // The last calls: each folder opened, synced and closed.
+    ASSERT_EQ(system.calls.size() - lastRename, 7u);
+    std::set<std::string> synced;
+    for (size_t i = lastRename + 1; i < system.calls.size(); i += 3) {
+      EXPECT_EQ(system.calls[i].what, "open dir");
+      EXPECT_EQ(system.calls[i + 1].what, "fsync");
+      EXPECT_EQ(system.calls[i + 2].what, "close");
+      synced.insert(system.calls[i].path);
+    }
+    EXPECT_EQ(synced, (std::set<std::string>{out, gifs}));
+  }
 }
 
 }  // namespace

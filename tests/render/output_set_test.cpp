@@ -88,6 +88,43 @@ TEST(OutputSet, ARunThatFailsLeavesNoOutput) {
   EXPECT_EQ(ReadAll(dir.file("old.gif")), "old");
 }
 
+// A held set, written to be synced later: its commit() puts nothing in
+// place, and place() puts the files there only once sync() has made them
+// durable. A sync that fails leaves no file and no temporary.
+TEST(OutputSet, AHeldSetIsPutInPlaceOnlyOnceSynced) {
+  const struct {
+    bool sync;
+    WriteFaults::Step fault;
+    const char* failure;  // "" when every file is put in place
+  } cases[] = {
+      {true, WriteFaults::Step::None, ""},
+      {true, WriteFaults::Step::Sync, "a.png: write failed"},
+      {false, WriteFaults::Step::None, "a.png: Invalid argument"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failure);
+    TempDir dir;
+    WriteAll(dir.file("b.gif"), "old");
+    OutputSet outputs;
+    outputs.writer.deferSync = true;
+    outputs.hold = true;
+    std::string failed, reason;
+    ASSERT_TRUE(outputs.stage(dir.file("a.png"), "png", reason)) << reason;
+    ASSERT_TRUE(outputs.stage(dir.file("b.gif"), "gif", reason)) << reason;
+    ASSERT_TRUE(outputs.commit(failed, reason));
+    EXPECT_EQ(dir.names().size(), 3u);  // b.gif and the two temporaries
+    EXPECT_EQ(ReadAll(dir.file("b.gif")), "old");
+    outputs.writer.faults.failAt = c.fault;
+    const bool done = (!c.sync || outputs.sync(failed, reason)) && outputs.place(failed, reason);
+    EXPECT_EQ(done ? "" : std::filesystem::path(failed).filename().string() + ": " + reason,
+              c.failure);
+    EXPECT_EQ(ReadAll(dir.file("b.gif")), done ? "gif" : "old");
+    const std::set<std::string> left =
+        done ? std::set<std::string>{"a.png", "b.gif"} : std::set<std::string>{"b.gif"};
+    EXPECT_EQ(dir.names(), left);
+  }
+}
+
 // A signal while outputs are staged removes their temporaries and ends the
 // process with 128 + the signal.
 TEST(OutputSet, ASignalRemovesTheTemporaries) {
