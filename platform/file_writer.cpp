@@ -178,6 +178,7 @@ std::optional<PreparedWrite> FileWriter::Prepare(const std::string& path,
       char suffix[16];
       std::snprintf(suffix, sizeof suffix, "%08x.tmp", static_cast<unsigned>(random()));
       prepared.temporary = prefix + suffix;
+      if (beforeTemporary) beforeTemporary(prepared.temporary);
       fd = system->open(prepared.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd < 0 && errno != EEXIST) break;
     }

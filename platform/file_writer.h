@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,10 @@ class FileWriter {
   // share the disk's writes and flushes (measured on a virtual disk: a
   // sixth of the time each of a sync in every Prepare).
   bool deferSync = false;
+  // Told each temporary's name just before Prepare makes it, so that a
+  // command removing its temporaries on a signal knows of the file before
+  // it can exist (a name told but never made is then removed in vain).
+  std::function<void(const std::string&)> beforeTemporary;
 
   // Writes `bytes` as the whole new content of `path`. False when anything
   // fails; the old file and the directory are then as they were.

@@ -185,14 +185,25 @@ bool OutputSet::stageNow(const std::string& path, std::string_view bytes, std::s
     staged_.push_back(std::move(staged));
     return true;
   }
+  // The temporary is in the signal handler's table from before it exists
+  // until it is renamed or removed: a signal during its write or sync
+  // leaves nothing behind.
+  int slot = -1;
+  writer.beforeTemporary = [&slot](const std::string& name) {
+    Unregister(slot);
+    slot = Register(name);
+  };
   errno = 0;
   std::optional<PreparedWrite> prepared = writer.Prepare(path, bytes);
+  const int failure = errno;
+  writer.beforeTemporary = nullptr;
   if (!prepared) {
-    reason = errno != 0 ? std::strerror(errno) : "write failed";
+    Unregister(slot);
+    reason = failure != 0 ? std::strerror(failure) : "write failed";
     return false;
   }
   staged.prepared = std::move(*prepared);
-  staged.slot = Register(staged.prepared.temporary);
+  staged.slot = slot;
   staged_.push_back(std::move(staged));
   return true;
 }

@@ -156,5 +156,36 @@ TEST(OutputSet, ASignalRemovesTheTemporaries) {
   }
 }
 
+// The signal handler's table names a temporary from before it is made: a
+// signal while its bytes are written or synced (here the removal the
+// handler makes, called from inside those calls) leaves no file behind.
+TEST(OutputSet, ATemporaryIsRemovableWhileItIsWrittenAndSynced) {
+  struct RemovingSystem : WriterSystem {
+    bool atWrite = false;
+    ssize_t write(int fd, const void* bytes, std::size_t size) override {
+      if (atWrite) RemoveStagedTemporaries();
+      return WriterSystem::write(fd, bytes, size);
+    }
+    int fsync(int fd) override {
+      if (!atWrite) RemoveStagedTemporaries();
+      return WriterSystem::fsync(fd);
+    }
+  };
+  for (const bool atWrite : {true, false}) {
+    SCOPED_TRACE(atWrite ? "write" : "sync");
+    TempDir dir;
+    RemovingSystem system;
+    system.atWrite = atWrite;
+    {
+      OutputSet outputs;
+      outputs.writer.system = &system;
+      std::string reason;
+      outputs.stage(dir.file("a.gif"), "gif", reason);
+      EXPECT_TRUE(dir.names().empty());
+    }
+    EXPECT_TRUE(dir.names().empty());
+  }
+}
+
 }  // namespace
 }  // namespace velmora::render
