@@ -60,6 +60,9 @@ class GifCoderThreads {
   // elsewhere, or the end).
   struct Stopped {};
 
+  // Codes the frame on the caller's thread when no worker holds one and
+  // the last was small; false when it goes to the workers.
+  bool codeHereWhileIdle(const GifFrameJob& job);
   // False when the system gives no more threads.
   bool startWorker();
   void work();
@@ -77,6 +80,7 @@ class GifCoderThreads {
 
   std::unique_ptr<GifFrameCoder> own_;  // with no workers
   GifInexactPart ownInexact_;
+  std::unique_ptr<GifFrameCoder> here_;  // small frames while the workers are idle
   GifFrameShape shape_;
   std::string& out_;
   size_t maxWorkers_ = 0;
@@ -93,6 +97,7 @@ class GifCoderThreads {
   size_t handedOn_ = 0;                       // the frames before it have said their steps
   GifInexactPart inexact_;                    // as the frames before handedOn_ left it
   size_t assembled_ = 0;                      // the frames before it are in out_
+  size_t lastBytes_ = 0;                      // the last frame put in out_ came to
   bool assembling_ = false;                   // a worker is putting frames there
   bool stop_ = false;
   std::exception_ptr failure_;

@@ -55,7 +55,7 @@ TEST_P(GifThreads, WriteTheBytesOfOneThread) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kept, GifThreads,
-                         testing::Values(Case{"shapes.ANH", 1, false},
+                         testing::Values(Case{"shapes.ANH", 1, false}, Case{"fills.ANH", 2, false},
                                          Case{"mixed_mono.ANH", 2, false},
                                          Case{"roses.ANH", 3, false}, Case{"fills.ANH", 1, true},
                                          Case{"mixed_mono.ANH", 2, true},
