@@ -84,19 +84,27 @@ class RecordingSystem : public WriterSystem {
   std::map<int, std::string> paths_;
 };
 
-TEST(ArchiveRun, SyncsEachFileBeforeItsRenameAndTheFolderOnceAfterAll) {
-  TempDir dir;
-  const std::string out = dir.file("out");
-  std::filesystem::create_directory(out);
+// --out-dir OUT --gif GIFS -j JOBS over `count` one-line movies M0.ANH...
+// in `dir`.
+Options ArchiveOf(TempDir& dir, const std::string& out, const std::string& gifs, int jobs,
+                  int count) {
   Options options;
   options.outDir = out;
-  options.gif = out;
-  options.jobs = 3;
-  for (int i = 0; i < 6; ++i) {
+  options.gif = gifs;
+  options.jobs = jobs;
+  for (int i = 0; i < count; ++i) {
     const std::string input = dir.file("M" + std::to_string(i) + ".ANH");
     WriteAll(input, std::to_string(10 + i) + ",10,60,70,1,0,\"\",5\r\n");
     (i == 0 ? options.input : options.moreInputs.emplace_back()) = input;
   }
+  return options;
+}
+
+TEST(ArchiveRun, SyncsEachFileBeforeItsRenameAndTheFolderOnceAfterAll) {
+  TempDir dir;
+  const std::string out = dir.file("out");
+  std::filesystem::create_directory(out);
+  const Options options = ArchiveOf(dir, out, out, 3, 6);
   RecordingSystem system;
   std::ostringstream report, errors;
   ASSERT_EQ(RunArchive(options, EntryRows(), {report, errors, false}, system), kStatusOk)
@@ -147,15 +155,7 @@ TEST(ArchiveRun, AFailedSyncFailsItsInputAloneAndTheFoldersAreSyncedLast) {
     const std::string out = dir.file("out"), gifs = dir.file("gifs");
     std::filesystem::create_directory(out);
     std::filesystem::create_directory(gifs);
-    Options options;
-    options.outDir = out;
-    options.gif = gifs;
-    options.jobs = 2;
-    for (int i = 0; i < 4; ++i) {
-      const std::string input = dir.file("M" + std::to_string(i) + ".ANH");
-      WriteAll(input, std::to_string(10 + i) + ",10,60,70,1,0,\"\",5\r\n");
-      (i == 0 ? options.input : options.moreInputs.emplace_back()) = input;
-    }
+    const Options options = ArchiveOf(dir, out, gifs, 2, 4);
     RecordingSystem system;
     const std::string folder = std::string(failing).ends_with(".gif") ? gifs : out;
     system.failSyncOf = folder + "/." + failing + ".";
