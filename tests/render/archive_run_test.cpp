@@ -185,10 +185,18 @@ TEST(ArchiveRun, AFailedSyncFailsItsInputAloneAndTheFoldersAreSyncedLast) {
       if (call.what == "unlink") removed.insert(call.path.substr(0, call.path.find("/.M1.")));
     }
     EXPECT_EQ(removed, (std::set<std::string>{out, gifs}));  // M1's picture and its GIF
-    // The last calls: each folder opened, synced and closed.
-    ASSERT_EQ(system.calls.size() - lastRename, 7u);
+    // The last calls: each folder opened, synced and closed, after the
+    // last rename (the failed input's own calls may come between: its
+    // files can be the last written).
+    ASSERT_GE(system.calls.size(), lastRename + 7);
     std::set<std::string> synced;
-    for (size_t i = lastRename + 1; i < system.calls.size(); i += 3) {
+    for (size_t i = 0; i < system.calls.size(); ++i) {
+      const bool folderSync = i + 6 >= system.calls.size();
+      EXPECT_EQ(system.calls[i].what == "open dir",
+                folderSync && (system.calls.size() - i) % 3 == 0)
+          << i << ": " << system.calls[i].what;
+    }
+    for (size_t i = system.calls.size() - 6; i < system.calls.size(); i += 3) {
       EXPECT_EQ(system.calls[i].what, "open dir");
       EXPECT_EQ(system.calls[i + 1].what, "fsync");
       EXPECT_EQ(system.calls[i + 2].what, "close");
