@@ -36,9 +36,6 @@ GifCoderThreads::GifCoderThreads(const GifFrameShape& shape, int threads, std::s
   if (workers > 1 && startWorker()) {
     maxWorkers_ = static_cast<size_t>(workers);
     capacity_ = 2 * maxWorkers_ + 2;
-  } else {
-    own_ = std::make_unique<GifFrameCoder>();
-    own_->configure(shape_);
   }
 }
 
@@ -69,14 +66,10 @@ GifCoderThreads::~GifCoderThreads() {
 }
 
 void GifCoderThreads::code(GifFrameJob job) {
-  if (own_ != nullptr) {
-    own_->start(job);
-    const PixelRect before = ownInexact_.rect();
-    ownInexact_.after(own_->step());
-    own_->finish(job, before, out_);
+  if (maxWorkers_ == 0 || smallWhileIdle()) {
+    codeHere(job);
     return;
   }
-  if (codeHereWhileIdle(job)) return;
   bool more = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -93,17 +86,18 @@ void GifCoderThreads::code(GifFrameJob job) {
   if (more) startWorker();
 }
 
-bool GifCoderThreads::codeHereWhileIdle(const GifFrameJob& job) {
+bool GifCoderThreads::smallWhileIdle() {
   // A 4:3 frame of few bytes can still be a large image to build.
   if (shape_.scaled) return false;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    const bool idle = inFlight_ == 0 && !assembling_ && assembled_ == slots_.size() &&
-                      handedOn_ == slots_.size() && failure_ == nullptr;
-    if (!idle || lastBytes_ >= kSmallFrameBytes) return false;
-  }
-  // No worker holds a frame, and none takes one until the next is given:
-  // out_ and the near-colour part are this thread's until then.
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const bool idle = inFlight_ == 0 && !assembling_ && assembled_ == slots_.size() &&
+                    handedOn_ == slots_.size() && failure_ == nullptr;
+  return idle && lastBytes_ < kSmallFrameBytes;
+}
+
+void GifCoderThreads::codeHere(const GifFrameJob& job) {
+  // With no worker holding a frame, and none taking one until the next is
+  // given, out_ and the near-colour part are this thread's.
   if (here_ == nullptr) {
     here_ = std::make_unique<GifFrameCoder>();
     here_->configure(shape_);
@@ -114,11 +108,10 @@ bool GifCoderThreads::codeHereWhileIdle(const GifFrameJob& job) {
   const size_t at = out_.size();
   here_->finish(job, before, out_);
   lastBytes_ = out_.size() - at;
-  return true;
 }
 
 void GifCoderThreads::finish(size_t room) {
-  if (own_ != nullptr) return;
+  if (maxWorkers_ == 0) return;  // every frame is in out_ already
   {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return inFlight_ == 0; });

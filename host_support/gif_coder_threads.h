@@ -60,9 +60,11 @@ class GifCoderThreads {
   // elsewhere, or the end).
   struct Stopped {};
 
-  // Codes the frame on the caller's thread when no worker holds one and
-  // the last was small; false when it goes to the workers.
-  bool codeHereWhileIdle(const GifFrameJob& job);
+  // Whether the next frame is best coded on the caller's thread: no
+  // worker holds one, and the last came to few bytes.
+  bool smallWhileIdle();
+  // The frame coded on the caller's thread, at the end of out_.
+  void codeHere(const GifFrameJob& job);
   // False when the system gives no more threads.
   bool startWorker();
   void work();
@@ -78,13 +80,13 @@ class GifCoderThreads {
   // The frames coded in order put at the end of out_.
   void assemble();
 
-  std::unique_ptr<GifFrameCoder> own_;  // with no workers
-  GifInexactPart ownInexact_;
-  std::unique_ptr<GifFrameCoder> here_;  // small frames while the workers are idle
+  // The caller's own coder: every frame with no workers, else small
+  // frames while the workers are idle.
+  std::unique_ptr<GifFrameCoder> here_;
   GifFrameShape shape_;
   std::string& out_;
-  size_t maxWorkers_ = 0;
-  size_t capacity_ = 0;  // frames in flight at most
+  size_t maxWorkers_ = 0;  // none: every frame coded on the caller's thread
+  size_t capacity_ = 0;    // frames in flight at most
 
   std::mutex mutex_;
   std::condition_variable work_;              // a frame to code, or the end
