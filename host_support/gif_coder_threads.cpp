@@ -33,7 +33,7 @@ int GifCoderThreads::Cores() {
 GifCoderThreads::GifCoderThreads(const GifFrameShape& shape, int threads, std::string& out)
     : shape_(shape), out_(out) {
   const int workers = threads > 0 ? threads : std::min(Cores(), kMaxGifThreads);
-  if (workers > 1 && startWorker()) {
+  if (workers > 1) {
     maxWorkers_ = static_cast<size_t>(workers);
     capacity_ = 2 * maxWorkers_ + 2;
   }
@@ -66,7 +66,11 @@ GifCoderThreads::~GifCoderThreads() {
 }
 
 void GifCoderThreads::code(GifFrameJob job) {
-  if (maxWorkers_ == 0 || smallWhileIdle()) {
+  // The first worker starts with the first frame given to one: a GIF of
+  // one frame at the screen's size (a still picture) starts none.
+  const bool here = maxWorkers_ == 0 || smallWhileIdle();
+  if (!here && threads_.empty() && !startWorker()) maxWorkers_ = 0;  // no thread to be had
+  if (here || maxWorkers_ == 0) {
     codeHere(job);
     return;
   }
