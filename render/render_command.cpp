@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "render/archive_run.h"
@@ -43,18 +44,21 @@ class Run {
   // The render at speed 1: the picture, the hashes, the GIF along.
   int first(const std::vector<RecordHash>& expected) {
     HashWatcher hashes;
-    ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight, options_.gifThreads);
+    std::optional<ReplayAnimation> animation;  // made only when asked for
     ProgressBar progress("render", in_.recordsLoaded(), progress_, style_);
     WatcherList watchers;
     watchers.add(&progress);
     if (plan_.hashes) watchers.add(&hashes);
-    if (plan_.gifAlong) watchers.add(&animation);
+    if (plan_.gifAlong) {
+      animation.emplace(plan_.gifWidth, plan_.gifHeight, options_.gifThreads);
+      watchers.add(&*animation);
+    }
     const RenderResult result = render(1, &watchers);
     if (plan_.picture) {
       StagePicture(outputs_, options_.picturePath(), result.picture.frame(), options_.aspect,
                    in_.movie);
     }
-    if (plan_.gifAlong) writeGif(animation, result);
+    if (animation) writeGif(*animation, result);
     if (options_.hashes) streams_.out << FormatHashes(hashes.hashes);
     if (!options_.check) return kStatusOk;
     return CompareHashes({options_.input, *options_.check}, in_.recordLines, hashes.hashes,
