@@ -131,6 +131,15 @@ void GifCoderThreads::finish(size_t room) {
   slots_.clear();
 }
 
+void GifCoderThreads::take(std::string& into, size_t atLeast) {
+  // Between frames out_ is the caller's but while a worker puts frames
+  // there, which it starts under the lock.
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (assembling_ || out_.size() < atLeast) return;
+  into.swap(out_);  // out_ goes on in into's old memory
+  out_.clear();
+}
+
 void GifCoderThreads::work() {
   std::unique_ptr<GifFrameCoder> coder;
   for (;;) {

@@ -42,6 +42,9 @@ class GifCoderThreads {
   // Every frame's bytes at the end of `out`, in order, with room for
   // `room` more; then no more frames.
   void finish(size_t room);
+  // The bytes put in `out` so far moved to the empty `into`, once they
+  // come to `atLeast` (else, or while a worker is adding to them, none).
+  void take(std::string& into, size_t atLeast);
 
   int workers() const { return static_cast<int>(threads_.size()); }
   // The cores the process may run on.

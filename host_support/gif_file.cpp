@@ -131,6 +131,10 @@ void GifAnimation::flush(int64_t delayCs) {
   base_ = std::move(picture);
 }
 
+void GifAnimation::Drain(std::string& into, size_t atLeast) {
+  if (coder_ != nullptr && error_.empty()) coder_->take(into, atLeast);
+}
+
 bool GifAnimation::Finish(int64_t endCs, std::string& out, std::string& error) {
   if (frames_ == 0 && error_.empty()) error_ = "no frame to write";
   if (hasPending_ && stale_) {

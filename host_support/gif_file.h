@@ -38,7 +38,12 @@ class GifAnimation {
   // before Finish): a frame that the next one will take the place of is
   // not kept.
   void Show(const Frame& frame, int64_t atCs, std::optional<int64_t> untilCs = std::nullopt);
-  // The last frame lasts until `endCs`. False when no frame was shown, or
+  // The file's bytes made so far moved to the empty `into`, once they come
+  // to `atLeast`, so that a long file can be written as it is made. None
+  // once the file is known to fail.
+  void Drain(std::string& into, size_t atLeast);
+  // The last frame lasts until `endCs`: the rest of the file (the whole
+  // of it when nothing was drained). False when no frame was shown, or
   // frames of another size, too large a picture or a frame later than
   // the one before said were; `error` then says why.
   bool Finish(int64_t endCs, std::string& out, std::string& error);

@@ -147,6 +147,62 @@ bool FileWriter::Write(const std::string& path, std::string_view bytes) const {
 
 std::optional<PreparedWrite> FileWriter::Prepare(const std::string& path,
                                                  std::string_view bytes) const {
+  std::optional<PreparedWrite> prepared = Open(path);
+  if (!prepared) return std::nullopt;
+  if (prepared->temporary.empty()) {
+    prepared->bytes.assign(bytes);  // in place: written by Commit
+    return prepared;
+  }
+  const int fd = prepared->fd;
+  bool ok = writeBytes(*prepared, bytes);
+  if (ok && faults.failAt == Step::Flush) ok = false;
+  if (ok && deferSync) {
+    // Started now, the writes of many files reach the disk together, and
+    // their syncs find little left to do.
+    system->startWriteback(fd);
+    return prepared;
+  }
+  prepared->fd = -1;
+  if (ok && (faults.failAt == Step::Sync || system->fsync(fd) != 0)) ok = false;
+  const bool closed = system->close(fd) == 0;
+  if (ok && (faults.failAt == Step::Close || !closed)) ok = false;
+  if (!ok) {
+    system->unlink(prepared->temporary.c_str());
+    return std::nullopt;
+  }
+  return prepared;
+}
+
+bool FileWriter::writeBytes(PreparedWrite& prepared, std::string_view bytes) const {
+  size_t toWrite = bytes.size();
+  if (faults.failAt == Step::Write && faults.failAtByte < prepared.written + toWrite) {
+    toWrite = faults.failAtByte > prepared.written ? faults.failAtByte - prepared.written : 0;
+  }
+  const bool ok = WriteAll(*system, prepared.fd, bytes.data(), toWrite) && toWrite == bytes.size();
+  prepared.written += toWrite;
+  return ok;
+}
+
+bool FileWriter::Append(PreparedWrite& prepared, std::string_view bytes) const {
+  if (prepared.temporary.empty()) {
+    prepared.bytes.append(bytes);  // in place: written by Commit
+    return true;
+  }
+  if (prepared.fd < 0) {
+    errno = EINVAL;  // synced already, or removed
+    return false;
+  }
+  if (bytes.empty()) return true;
+  if (!writeBytes(prepared, bytes)) {
+    Discard(prepared);
+    prepared.temporary.clear();
+    return false;
+  }
+  system->startWriteback(prepared.fd);
+  return true;
+}
+
+std::optional<PreparedWrite> FileWriter::Open(const std::string& path) const {
   if (path.empty()) return std::nullopt;
   PreparedWrite prepared;
   struct stat old {};
@@ -155,7 +211,6 @@ std::optional<PreparedWrite> FileWriter::Prepare(const std::string& path,
   if (exists && InPlace(old)) {
     // Opened by its own name: /dev/stdout leads to a pipe, not a path.
     prepared.target = path;
-    prepared.bytes.assign(bytes);
     return prepared;
   }
   if (exists) {
@@ -184,28 +239,9 @@ std::optional<PreparedWrite> FileWriter::Prepare(const std::string& path,
     }
   }
   if (fd < 0) return std::nullopt;
-
-  bool ok = true;
   // A replaced file keeps its permissions.
   if (exists && S_ISREG(old.st_mode)) system->fchmod(fd, old.st_mode & 07777);
-  size_t toWrite = bytes.size();
-  if (faults.failAt == Step::Write && faults.failAtByte < toWrite) toWrite = faults.failAtByte;
-  if (!WriteAll(*system, fd, bytes.data(), toWrite) || toWrite < bytes.size()) ok = false;
-  if (ok && faults.failAt == Step::Flush) ok = false;
-  if (ok && deferSync) {
-    // Started now, the writes of many files reach the disk together, and
-    // their syncs find little left to do.
-    system->startWriteback(fd);
-    prepared.fd = fd;
-    return prepared;
-  }
-  if (ok && (faults.failAt == Step::Sync || system->fsync(fd) != 0)) ok = false;
-  const bool closed = system->close(fd) == 0;
-  if (ok && (faults.failAt == Step::Close || !closed)) ok = false;
-  if (!ok) {
-    system->unlink(prepared.temporary.c_str());
-    return std::nullopt;
-  }
+  prepared.fd = fd;
   return prepared;
 }
 

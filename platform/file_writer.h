@@ -52,10 +52,11 @@ class WriterSystem {
 // With FileWriter::deferSync the bytes are only on their way there, and
 // the temporary stays open until Sync.
 struct PreparedWrite {
-  std::string target;     // where the bytes go (a symbolic link followed)
-  std::string temporary;  // "" when the target is written in place
-  std::string bytes;      // the bytes of an in-place write
-  int fd = -1;            // the temporary while its bytes wait for Sync
+  std::string target;       // where the bytes go (a symbolic link followed)
+  std::string temporary;    // "" when the target is written in place
+  std::string bytes;        // the bytes of an in-place write
+  int fd = -1;              // the temporary while its bytes wait for Sync
+  std::size_t written = 0;  // bytes in the temporary so far
 };
 
 class FileWriter {
@@ -90,6 +91,14 @@ class FileWriter {
   bool Commit(const PreparedWrite& prepared) const;
   void Discard(PreparedWrite& prepared) const;
 
+  // Prepare for a file written in pieces as it is made: Open makes the
+  // temporary (empty, kept open), each Append adds bytes to it and starts
+  // them on their way to the disk, so that little is left for the sync.
+  // Then Sync and Commit, or Discard. A failed Append removes the
+  // temporary (and clears `temporary`).
+  std::optional<PreparedWrite> Open(const std::string& path) const;
+  bool Append(PreparedWrite& prepared, std::string_view bytes) const;
+
   // Makes the bytes of a write prepared with deferSync durable, and closes
   // its temporary. False when they may not be on the disk: the temporary
   // is then removed (and `temporary` cleared). True at once for a write
@@ -100,6 +109,10 @@ class FileWriter {
   // durable. False when it could not be synced (the files are in place
   // whatever it says).
   bool SyncDirectory(const std::string& directory) const;
+
+ private:
+  // The bytes at the end of the temporary (short of a fault's byte).
+  bool writeBytes(PreparedWrite& prepared, std::string_view bytes) const;
 };
 
 // FileWriter without faults.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -171,12 +172,42 @@ bool OutputSet::stage(const std::string& path, std::string_view bytes, std::stri
     reason = "the run is ending";
     return false;
   }
-  const bool staged = stageNow(path, bytes, reason);
+  const bool staged = stageNow(path, bytes, false, reason);
   if (gate != nullptr) gate->leave();
   return staged;
 }
 
-bool OutputSet::stageNow(const std::string& path, std::string_view bytes, std::string& reason) {
+bool OutputSet::open(const std::string& path, std::string& reason) {
+  if (gate != nullptr && !gate->enter()) {
+    reason = "the run is ending";
+    return false;
+  }
+  const bool opened = stageNow(path, {}, true, reason);
+  if (gate != nullptr) gate->leave();
+  return opened;
+}
+
+bool OutputSet::append(const std::string& path, std::string_view bytes, std::string& reason) {
+  const auto staged = std::find_if(staged_.begin(), staged_.end(),
+                                   [&](const Staged& each) { return each.path == path; });
+  if (staged == staged_.end()) {
+    reason = "not staged";
+    return false;
+  }
+  if (staged->toStandardOutput) {
+    staged->prepared.bytes.append(bytes);
+    return true;
+  }
+  errno = 0;
+  if (writer.Append(staged->prepared, bytes)) return true;
+  reason = errno != 0 ? std::strerror(errno) : "write failed";
+  Unregister(staged->slot);  // the writer removed it
+  staged_.erase(staged);
+  return false;
+}
+
+bool OutputSet::stageNow(const std::string& path, std::string_view bytes, bool stream,
+                         std::string& reason) {
   Staged staged;
   staged.path = path;
   if (path == "-") {
@@ -194,7 +225,7 @@ bool OutputSet::stageNow(const std::string& path, std::string_view bytes, std::s
     slot = Register(name);
   };
   errno = 0;
-  std::optional<PreparedWrite> prepared = writer.Prepare(path, bytes);
+  std::optional<PreparedWrite> prepared = stream ? writer.Open(path) : writer.Prepare(path, bytes);
   const int failure = errno;
   writer.beforeTemporary = nullptr;
   if (!prepared) {

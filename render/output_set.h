@@ -53,6 +53,11 @@ class OutputSet {
   bool check(const std::string& path, std::string& reason);
   // The output's bytes, written to its temporary now. False with the reason.
   bool stage(const std::string& path, std::string_view bytes, std::string& reason);
+  // An output staged in pieces as it is made (a long GIF): open() stages
+  // it empty, each append() adds to it (false with the reason, the output
+  // then no longer staged). On the thread that stages.
+  bool open(const std::string& path, std::string& reason);
+  bool append(const std::string& path, std::string_view bytes, std::string& reason);
   // Puts every staged output in place (standard output last): sync(),
   // then place(). False with the path and reason of the first that failed.
   // With `hold`, it leaves them staged for whoever holds the set.
@@ -84,7 +89,8 @@ class OutputSet {
     dev_t device;
     ino_t inode;
   };
-  bool stageNow(const std::string& path, std::string_view bytes, std::string& reason);
+  // The bytes staged, or with `stream` an empty output opened.
+  bool stageNow(const std::string& path, std::string_view bytes, bool stream, std::string& reason);
   bool placeNow(std::string& failedPath, std::string& reason);
   std::vector<Identity> inputs_;
   std::vector<std::string> checked_;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "render/archive_run.h"
 #include "render/hash_check.h"
@@ -51,6 +52,7 @@ class Run {
     if (plan_.hashes) watchers.add(&hashes);
     if (plan_.gifAlong) {
       animation.emplace(plan_.gifWidth, plan_.gifHeight, options_.gifThreads);
+      streamGif(*animation);
       watchers.add(&*animation);
     }
     const RenderResult result = render(1, &watchers);
@@ -68,6 +70,7 @@ class Run {
   // The GIF's own render at its speed.
   void gif() {
     ReplayAnimation animation(plan_.gifWidth, plan_.gifHeight, options_.gifThreads);
+    streamGif(animation);
     ProgressBar progress("gif", in_.recordsLoaded(), progress_, style_);
     WatcherList watchers;
     watchers.add(&progress);
@@ -98,12 +101,26 @@ class Run {
     return RenderMovie(entries_, in_.read.records, settings);
   }
 
-  void writeGif(ReplayAnimation& animation, const RenderResult& result) const {
+  // A long GIF goes to its temporary as it is made.
+  void streamGif(ReplayAnimation& animation) {
+    animation.streamTo([this](std::string_view piece) {
+      if (!gifStaged_ && !outputs_.open(*options_.gif, gifFailure_)) return false;
+      gifStaged_ = true;
+      return outputs_.append(*options_.gif, piece, gifFailure_);
+    });
+  }
+
+  void writeGif(ReplayAnimation& animation, const RenderResult& result) {
     std::string bytes, error;
     if (!animation.Finish(result.picture.frame(), result.length, bytes, error)) {
       FailOn(*options_.gif, "cannot make the GIF: " + error);
     }
-    StageBytes(outputs_, *options_.gif, bytes);
+    if (!gifFailure_.empty()) FailOn(*options_.gif, "cannot write: " + gifFailure_);
+    if (!gifStaged_) {
+      StageBytes(outputs_, *options_.gif, bytes);
+    } else if (!outputs_.append(*options_.gif, bytes, gifFailure_)) {
+      FailOn(*options_.gif, "cannot write: " + gifFailure_);
+    }
   }
 
   const Options& options_;
@@ -114,6 +131,8 @@ class Run {
   RenderPlan plan_;
   std::ostream* progress_;  // standard error on a terminal or with --progress, else null
   ProgressBar::Style style_;
+  bool gifStaged_ = false;  // the GIF's first pieces are in its temporary
+  std::string gifFailure_;  // why they could not be written there
 };
 
 }  // namespace

@@ -19,6 +19,11 @@ void ReplayAnimation::Waited(const Frame& screen, std::chrono::microseconds at,
   // The screen changes only between waits, and the clock only by them: the
   // next wait, or the end, comes when this one is over.
   animation_.Show(screen, Centiseconds(at), Centiseconds(at + length));
+  if (!sink_) return;
+  animation_.Drain(piece_, kGifPieceBytes);
+  if (piece_.empty()) return;
+  if (!sink_(piece_)) sink_ = nullptr;
+  piece_.clear();
 }
 
 bool ReplayAnimation::Finish(const Frame& last, std::chrono::microseconds end, std::string& out,

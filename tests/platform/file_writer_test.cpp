@@ -256,6 +256,50 @@ TEST(FileWriter, ADeferredSyncComesBeforeTheRename) {
   }
 }
 
+// A file written in pieces: the old one stays until the commit, each
+// piece starts on its way to the disk, the whole is synced before the
+// rename; a piece that fails (at any byte of any piece) removes the
+// temporary and leaves the old file.
+TEST(FileWriter, AFileWrittenInPiecesIsPutInPlaceWhole) {
+  const std::vector<std::string> pieces = {kNew.substr(0, 7), "", kNew.substr(7)};
+  RecordingSystem system;
+  TempDir dir;
+  const std::string path = dir.file("SAVE.ANH");
+  WriteAll(path, kOld);
+  FileWriter writer;
+  writer.system = &system;
+  std::optional<PreparedWrite> stream = writer.Open(path);
+  ASSERT_TRUE(stream);
+  for (const std::string& piece : pieces) ASSERT_TRUE(writer.Append(*stream, piece));
+  EXPECT_EQ(ReadAll(path), kOld);
+  ASSERT_TRUE(writer.Sync(*stream));
+  ASSERT_TRUE(writer.Commit(*stream));
+  EXPECT_EQ(ReadAll(path), kNew);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"SAVE.ANH"});
+  EXPECT_EQ(system.calls, (std::vector<std::string>{
+                              "open file new", "fchmod file", "write file", "writeback file",
+                              "write file", "writeback file", "fsync file", "close file", "rename",
+                              "open dir", "fsync dir", "close dir"}));
+
+  for (size_t byte = 0; byte < kNew.size(); ++byte) {
+    SCOPED_TRACE(byte);
+    TempDir faulty;
+    const std::string target = faulty.file("SAVE.ANH");
+    WriteAll(target, kOld);
+    FileWriter failing;
+    failing.faults = {Step::Write, byte};
+    std::optional<PreparedWrite> opened = failing.Open(target);
+    ASSERT_TRUE(opened);
+    bool ok = true;
+    for (const std::string& piece : pieces) ok = ok && failing.Append(*opened, piece);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(opened->temporary.empty());
+    failing.Discard(*opened);
+    EXPECT_EQ(ReadAll(target), kOld);
+    EXPECT_EQ(faulty.names(), std::set<std::string>{"SAVE.ANH"});
+  }
+}
+
 // A link is followed and kept; the file it leads to is replaced whole.
 TEST(FileWriter, WritesWhereALinkLeadsAndKeepsTheLink) {
   const struct {

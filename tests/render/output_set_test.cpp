@@ -88,6 +88,51 @@ TEST(OutputSet, ARunThatFailsLeavesNoOutput) {
   EXPECT_EQ(ReadAll(dir.file("old.gif")), "old");
 }
 
+// An output staged in pieces: in place only at the commit, whole; one
+// whose piece fails is no longer staged (the others still commit), and a
+// set that goes away uncommitted leaves the old file.
+TEST(OutputSet, AnOutputStagedInPiecesIsPutInPlaceWhole) {
+  TempDir dir;
+  WriteAll(dir.file("old.gif"), "old");
+  std::string reason, failed;
+  {
+    OutputSet outputs;
+    ASSERT_TRUE(outputs.open(dir.file("old.gif"), reason)) << reason;
+    ASSERT_TRUE(outputs.append(dir.file("old.gif"), "GIF", reason)) << reason;
+    ASSERT_TRUE(outputs.stage(dir.file("new.png"), "png", reason)) << reason;
+    ASSERT_TRUE(outputs.append(dir.file("old.gif"), "89a", reason)) << reason;
+    EXPECT_EQ(ReadAll(dir.file("old.gif")), "old");
+    EXPECT_FALSE(outputs.append(dir.file("other.gif"), "x", reason));
+    ASSERT_TRUE(outputs.commit(failed, reason)) << failed << ": " << reason;
+  }
+  EXPECT_EQ(ReadAll(dir.file("old.gif")), "GIF89a");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"new.png", "old.gif"}));
+
+  {
+    OutputSet outputs;
+    ASSERT_TRUE(outputs.open(dir.file("old.gif"), reason));
+    outputs.writer.faults = {WriteFaults::Step::Write, 4};
+    ASSERT_TRUE(outputs.append(dir.file("old.gif"), "abc", reason));
+    EXPECT_FALSE(outputs.append(dir.file("old.gif"), "def", reason));
+    EXPECT_EQ(reason, "write failed");
+    EXPECT_FALSE(outputs.append(dir.file("old.gif"), "ghi", reason));
+    outputs.writer.faults = {};
+    ASSERT_TRUE(outputs.stage(dir.file("new.png"), "PNG", reason));
+    ASSERT_TRUE(outputs.commit(failed, reason)) << failed << ": " << reason;
+  }
+  EXPECT_EQ(ReadAll(dir.file("old.gif")), "GIF89a");
+  EXPECT_EQ(ReadAll(dir.file("new.png")), "PNG");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"new.png", "old.gif"}));
+
+  {
+    OutputSet outputs;
+    ASSERT_TRUE(outputs.open(dir.file("old.gif"), reason));
+    ASSERT_TRUE(outputs.append(dir.file("old.gif"), "new", reason));
+  }
+  EXPECT_EQ(ReadAll(dir.file("old.gif")), "GIF89a");
+  EXPECT_EQ(dir.names(), (std::set<std::string>{"new.png", "old.gif"}));
+}
+
 // A held set, written to be synced later: its commit() puts nothing in
 // place, and place() puts the files there only once sync() has made them
 // durable. A sync that fails leaves no file and no temporary.

@@ -290,6 +290,17 @@ TEST(RenderCli, GifMergesRecordsToFiftyFramesASecond) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("M.png")));  // only the GIF was asked for
 }
 
+// A GIF of megabytes on standard output is the file's, byte for byte.
+TEST(RenderCli, ALongGifOnStandardOutputIsTheFiles) {
+  TempDir dir;
+  const std::string design = std::string(VELMORA_TEST_DATA) + "/render/designs/fills_ega.ANH";
+  ASSERT_EQ(Render(dir, design + " -d 3 --aspect --gif f.gif").status, 0);
+  const Ran out = Render(dir, design + " -d 3 --aspect --gif -");
+  ASSERT_EQ(out.status, 0) << out.err;
+  EXPECT_GT(out.out.size(), 1000000u);
+  EXPECT_TRUE(out.out == ReadAll(dir.file("f.gif")));
+}
+
 TEST(RenderCli, GifAtAspect) {
   TempDir dir;
   WriteAll(dir.file("M.ANH"), kBoxes);

@@ -14,6 +14,7 @@
 #include "host_support/png_file.h"
 #include "render/hash_check.h"
 #include "render/render_bench.h"
+#include "render/render_gif.h"
 #include "render/render_outputs.h"
 #include "render/render_plan.h"
 #include "render/render_status.h"
@@ -110,6 +111,30 @@ TEST(RenderCommand, AFailureIsOneLineAfterTheReportsAndWritesNothing) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(dir.names(), (std::set<std::string>{"M.ANH"}));
   }
+}
+
+// A GIF of megabytes goes to its file in pieces as it is made: the file is
+// the one made whole in memory.
+TEST(RenderCommand, ALongGifIsTheOneMadeWhole) {
+  const std::string design = std::string(VELMORA_TEST_DATA) + "/render/designs/fills_ega.ANH";
+  const MovieReadResult movie = ReadMovieFile(design);
+  ASSERT_FALSE(movie.readFailed);
+  ReplayAnimation animation(kAspectWidth, kAspectHeight);
+  RenderSettings settings;
+  settings.display = 3;
+  settings.watcher = &animation;
+  const RenderResult result = RenderMovie(EntryRows(), movie.records, settings);
+  std::string whole, error;
+  ASSERT_TRUE(animation.Finish(result.picture.frame(), result.length, whole, error)) << error;
+  ASSERT_GT(whole.size(), 4 * kGifPieceBytes);
+
+  TempDir dir;
+  const std::string gif = dir.file("fills.gif");
+  WriteAll(gif, "old");
+  const Ran toFile = Command({design, "-d", "3", "--aspect", "--gif", gif});
+  ASSERT_EQ(toFile.status, kStatusOk) << toFile.err;
+  EXPECT_TRUE(ReadAll(gif) == whole);
+  EXPECT_EQ(dir.names(), std::set<std::string>{"fills.gif"});
 }
 
 TEST(RenderPlan, OneRenderServesThePictureHashesAndASpeedOneGif) {
