@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -121,11 +122,42 @@ using FilterFunction = uint64_t (*)(const uint8_t*, const uint8_t*, size_t, size
 constexpr std::array<FilterFunction, 5> kFilters = {&Filter<0>, &Filter<1>, &Filter<2>, &Filter<3>,
                                                     &Filter<4>};
 
+// The bits a palette pixel takes in the file: the fewest of 1, 2, 4 and 8
+// that hold every index of the table and of the picture.
+int PaletteBits(const Image& image) {
+  uint8_t top = static_cast<uint8_t>(std::clamp(image.paletteEntries, 1, 256) - 1);
+  for (int y = 0; y < image.height; ++y) {
+    const uint8_t* row = image.pixels + static_cast<size_t>(y) * image.rowBytes;
+    uint8_t rowTop = 0;
+    for (int x = 0; x < image.width; ++x) rowTop = std::max(rowTop, row[x]);
+    top = std::max(top, rowTop);
+  }
+  if (top < 2) return 1;
+  if (top < 4) return 2;
+  return top < 16 ? 4 : 8;
+}
+
+// `width` indices of `bits` each packed into bytes, the leftmost pixel in
+// the highest bits, the last byte's unused bits zero.
+void PackRow(const uint8_t* row, int width, int bits, uint8_t* out) {
+  const int perByte = 8 / bits;
+  for (int x = 0; x < width; x += perByte) {
+    unsigned byte = 0;
+    for (int k = 0; k < perByte; ++k) {
+      byte = (byte << bits) | (x + k < width ? row[x + k] : 0u);
+    }
+    *out++ = static_cast<uint8_t>(byte);
+  }
+}
+
 // The rows as PNG's filtered data: a filter byte before each. Palette
-// rows go unfiltered; RGB rows take the filter that costs least.
-void FilteredRows(const Image& image, std::vector<uint8_t>& data) {
+// rows go unfiltered, packed at `bits` a pixel; RGB rows take the filter
+// that costs least.
+void FilteredRows(const Image& image, int bits, std::vector<uint8_t>& data) {
   const size_t bpp = image.indexed ? 1 : 3;
-  const size_t bytes = static_cast<size_t>(image.width) * bpp;
+  const size_t bytes = image.indexed
+                           ? (static_cast<size_t>(image.width) * static_cast<size_t>(bits) + 7) / 8
+                           : static_cast<size_t>(image.width) * bpp;
   data.resize((bytes + 1) * static_cast<size_t>(image.height));
   std::vector<uint8_t> zeros(bytes, 0), trial(bytes), best(bytes);
   const uint8_t* prior = zeros.data();
@@ -134,7 +166,11 @@ void FilteredRows(const Image& image, std::vector<uint8_t>& data) {
     const uint8_t* row = image.pixels + static_cast<size_t>(y) * image.rowBytes;
     if (image.indexed) {
       out[0] = 0;
-      std::memcpy(out + 1, row, bytes);
+      if (bits == 8) {
+        std::memcpy(out + 1, row, bytes);
+      } else {
+        PackRow(row, image.width, bits, out + 1);
+      }
     } else {
       // Up first: a row that repeats the one above costs nothing there.
       // None and Average are not tried: on the 4:3 pictures of the
@@ -210,7 +246,9 @@ bool EncodeInto(const Image& image, std::string_view keyword, const std::string_
   size_t chunk = OpenChunk(out, "IHDR");
   PutBig32(out, static_cast<uint32_t>(image.width));
   PutBig32(out, static_cast<uint32_t>(image.height));
-  const char header[5] = {8, static_cast<char>(image.indexed ? 3 : 2), 0, 0, 0};
+  const int bits = image.indexed ? PaletteBits(image) : 8;
+  const char header[5] = {static_cast<char>(bits), static_cast<char>(image.indexed ? 3 : 2), 0, 0,
+                          0};
   out.append(header, 5);
   CloseChunk(out, chunk);
 
@@ -237,7 +275,7 @@ bool EncodeInto(const Image& image, std::string_view keyword, const std::string_
   }
 
   std::vector<uint8_t> filtered;
-  FilteredRows(image, filtered);
+  FilteredRows(image, bits, filtered);
   chunk = OpenChunk(out, "IDAT");
   if (!AppendRows(filtered, levels, compressors, out)) return false;
   CloseChunk(out, chunk);

@@ -3,10 +3,12 @@
 
   size WIDTHxHEIGHT
   colour indexed|rgb
-  pixels SHA256     (of the palette and the unpacked image data)
+  pixels SHA256     (of the palette and the pixels: an indexed picture's
+                    indices a byte each, whatever bits the file packs
+                    them in; an RGB picture's inflated image data)
   movie-bytes N     (the velmora-movie chunk's text; "none" without one)
-  below-ROW SHA256  (with --below ROW, 8-bit indexed pictures only: of the
-                    palette and the unfiltered pixels of rows ROW and down)
+  below-ROW SHA256  (with --below ROW, indexed pictures only: of the
+                    palette and the indices of rows ROW and down)
 
 usage: png_facts.py FILE [--movie OUT] [--below ROW]
        (--movie writes the chunk's text to OUT)
@@ -28,13 +30,15 @@ def chunks(data):
         at += 12 + length
 
 
-def unfiltered_rows(raw, width, height):
-    """The rows of an 8-bit, one-byte-a-pixel image, its filters undone."""
-    rows, previous, at = [], bytearray(width), 0
+def unfiltered_rows(raw, width, height, depth=8):
+    """The rows of a one-channel image of DEPTH bits a pixel, its filters
+    undone (a byte at a time) and its pixels unpacked to a byte each."""
+    row_bytes = (width * depth + 7) // 8
+    rows, previous, at = [], bytearray(row_bytes), 0
     for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + width])
-        at += 1 + width
-        for i in range(width):
+        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + row_bytes])
+        at += 1 + row_bytes
+        for i in range(row_bytes):
             left = line[i - 1] if i else 0
             up, corner = previous[i], (previous[i - 1] if i else 0)
             if kind == 1:
@@ -47,21 +51,26 @@ def unfiltered_rows(raw, width, height):
                 p = left + up - corner
                 pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
                 line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append(bytes(line))
         previous = line
+        if depth == 8:
+            rows.append(bytes(line))
+            continue
+        per_byte, mask = 8 // depth, (1 << depth) - 1
+        rows.append(bytes((line[x // per_byte] >> (8 - depth * (x % per_byte + 1))) & mask
+                          for x in range(width)))
     return rows
 
 
 def main():
     with open(sys.argv[1], "rb") as f:
         data = f.read()
-    width = height = colour = 0
+    width = height = colour = depth = 0
     palette = b""
     image = b""
     movie = None
     for kind, body in chunks(data):
         if kind == b"IHDR":
-            width, height, _, colour = struct.unpack(">IIBB", body[:10])
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
         elif kind == b"PLTE":
             palette = body
         elif kind == b"IDAT":
@@ -72,7 +81,11 @@ def main():
                 movie = zlib.decompress(rest[1:])
     print(f"size {width}x{height}")
     print("colour " + ("indexed" if colour == 3 else "rgb"))
-    print("pixels " + hashlib.sha256(palette + zlib.decompress(image)).hexdigest())
+    if colour == 3:  # the indices a byte each, whatever bits the file packs them in
+        pixels = b"".join(unfiltered_rows(zlib.decompress(image), width, height, depth))
+    else:
+        pixels = zlib.decompress(image)
+    print("pixels " + hashlib.sha256(palette + pixels).hexdigest())
     print("movie-bytes " + (str(len(movie)) if movie is not None else "none"))
     args = sys.argv[2:]
     if "--movie" in args and movie is not None:
@@ -80,7 +93,7 @@ def main():
             f.write(movie)
     if "--below" in args and colour == 3:
         row = int(args[args.index("--below") + 1])
-        rows = unfiltered_rows(zlib.decompress(image), width, height)
+        rows = unfiltered_rows(zlib.decompress(image), width, height, depth)
         print(f"below-{row} " + hashlib.sha256(palette + b"".join(rows[row:])).hexdigest())
 
 

@@ -42,16 +42,28 @@ std::string EveryByteMovie() {
   return movie;
 }
 
+// The header's bit depth: the indices are packed at the fewest bits that
+// hold the palette.
+int BitDepth(const std::string& png) {
+  return static_cast<unsigned char>(png.at(24));
+}
+
 TEST(PngFile, IndexedScreensComeBackWithPaletteAndMovie) {
   struct Case {
     int width, paletteSize;
     std::string movie;
+    int bits;
   };
-  for (const Case& c : {Case{320, 4, EveryByteMovie()}, Case{640, 2, "1,2,3,4,5,6,\"\",1\r\n"},
-                        Case{320, 16, ""}}) {
+  // Widths that end inside a byte too.
+  for (const Case& c :
+       {Case{320, 4, EveryByteMovie(), 2}, Case{640, 2, "1,2,3,4,5,6,\"\",1\r\n", 1},
+        Case{320, 16, "", 4}, Case{321, 4, "", 2}, Case{317, 2, "", 1}, Case{319, 16, "", 4},
+        Case{320, 3, "", 2}, Case{5, 9, "", 4}}) {
+    SCOPED_TRACE(c.width * 100 + c.paletteSize);
     const TestFrame t = MakeFrame(c.width, c.paletteSize);
     std::string bytes;
     ASSERT_TRUE(EncodePng(t.frame, c.movie, bytes));
+    EXPECT_EQ(BitDepth(bytes), c.bits);
     DecodedPng png;
     std::string error;
     ASSERT_TRUE(DecodePng(bytes, png, error)) << error;
@@ -178,6 +190,7 @@ TEST(PngFile, IndicesAbovePaletteSizeWidenThePalette) {
   ASSERT_TRUE(DecodePng(bytes, png, error)) << error;
   EXPECT_EQ(png.palette.size(), 7u);
   EXPECT_EQ(png.indices[5], 6);
+  EXPECT_EQ(BitDepth(bytes), 4);
 }
 
 TEST(PngFile, BrokenInputIsRefused) {

@@ -1,5 +1,5 @@
-// The 8-bit palette PNGs velmora-render writes, decoded to palette indices
-// for the tests' comparisons.
+// The palette PNGs velmora-render writes (1, 2, 4 or 8 bits a pixel), decoded
+// to palette indices for the tests' comparisons.
 'use strict';
 const zlib = require('zlib');
 
@@ -29,15 +29,17 @@ function decodeIndexedPng(file) {
     }
     at += 12 + length;
   }
-  if (type !== 3 || depth !== 8) throw new Error('not an 8-bit palette PNG');
+  if (type !== 3 || ![1, 2, 4, 8].includes(depth)) throw new Error('not a palette PNG');
   const raw = zlib.inflateSync(Buffer.concat(idat));
+  // Rows of `depth` bits a pixel (filtered a byte at a time), then unpacked.
+  const rowBytes = Math.ceil((width * depth) / 8);
   const indices = new Uint8Array(width * height);
-  let previous = new Uint8Array(width);
+  let previous = new Uint8Array(rowBytes);
   for (let row = 0; row < height; row++) {
-    const filter = raw[row * (width + 1)];
-    const line = raw.subarray(row * (width + 1) + 1, (row + 1) * (width + 1));
-    const out = new Uint8Array(width);
-    for (let i = 0; i < width; i++) {
+    const filter = raw[row * (rowBytes + 1)];
+    const line = raw.subarray(row * (rowBytes + 1) + 1, (row + 1) * (rowBytes + 1));
+    const out = new Uint8Array(rowBytes);
+    for (let i = 0; i < rowBytes; i++) {
       const a = i > 0 ? out[i - 1] : 0, b = previous[i], c = i > 0 ? previous[i - 1] : 0;
       let predicted = 0;
       if (filter === 1) predicted = a;
@@ -49,7 +51,11 @@ function decodeIndexedPng(file) {
       }
       out[i] = (line[i] + predicted) & 0xff;
     }
-    indices.set(out, row * width);
+    const perByte = 8 / depth, mask = (1 << depth) - 1;
+    for (let x = 0; x < width; x++) {
+      const shift = 8 - depth * ((x % perByte) + 1);
+      indices[row * width + x] = (out[Math.floor(x / perByte)] >> shift) & mask;
+    }
     previous = out;
   }
   return { width, height, indices, palette, movie };
