@@ -18,15 +18,18 @@ namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
-// Measured on the kept designs in every display (bench_png), against
-// zlib's best for the movie and libpng's defaults (zlib's level 6) for the
-// rows. The movie at 6 comes out a little smaller in a sixth of the time.
-// Palette rows vary most: libdeflate's level 4 is as small as zlib's 6 on
-// screens full of lines in a quarter of its time, but up to half again as
-// large on screens of a few large areas. Those deflate to a small part of
-// their size, and there zlib is both quick and tight. The 4:3 pictures'
-// filtered rows need level 7 to stay as small as libpng makes them.
-constexpr Levels kPaletteLevels{6, 4, true};
+// Measured on the kept designs in every display (bench_png,
+// bench/png_sizes.sh), against zlib's best for the movie and libpng's
+// defaults (zlib's level 6, a byte a pixel) for the rows. Palette rows are
+// packed (PackRow) and so small that the movie's text is most of a file:
+// with it at libdeflate's level 5 every file is within 0.7 % of the
+// original's size (at level 4, up to 2.7 % larger; at 6, 11 % slower). Of the
+// rows, libdeflate's level 4 is as small as zlib's 6 on screens full of
+// lines, but up to half again as large on screens of a few large areas.
+// Those deflate to a small part of their size, and there zlib is both
+// quick and tight. The 4:3 pictures' filtered rows need level 7 to stay as
+// small as libpng makes them, and are most of their file.
+constexpr Levels kPaletteLevels{5, 4, true};
 constexpr Levels kRgbLevels{6, 7, false};
 
 void PutBig32(std::string& out, uint32_t value) {
