@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -110,15 +111,30 @@ class Archive {
   // Decides, before any render, which inputs are refused, and says why.
   void plan() {
     refused_.assign(count_, false);
-    std::unordered_set<Identity, IdentityHash> inputs;
-    for (size_t i = 0; i < count_; ++i) {
+    // Two looks at the disk for each input, which for thousands of them
+    // took as long as rendering a few dozen: made on the run's threads.
+    std::vector<std::optional<Identity>> identities(count_);
+    onThreads(count_, [&](size_t i) {
       struct stat st {};
-      if (::stat(input(i).c_str(), &st) == 0) inputs.insert({st.st_dev, st.st_ino});
+      if (::stat(input(i).c_str(), &st) == 0) identities[i] = Identity{st.st_dev, st.st_ino};
+    });
+    std::unordered_set<Identity, IdentityHash> inputs;
+    for (const std::optional<Identity>& identity : identities) {
+      if (identity) inputs.insert(*identity);
     }
     auto isInput = [&](const std::string& path) {
       struct stat st {};
       return ::stat(path.c_str(), &st) == 0 && inputs.contains({st.st_dev, st.st_ino});
     };
+    // 1: the picture would replace an input, 2: the GIF would.
+    std::vector<uint8_t> replaces(count_, 0);
+    onThreads(count_, [&](size_t i) {
+      if (isInput(picture(i))) {
+        replaces[i] = 1;
+      } else if (options_.gif && isInput(gif(i))) {
+        replaces[i] = 2;
+      }
+    });
     std::unordered_map<std::string_view, size_t> firstNamed;
     for (size_t i = 0; i < count_; ++i) {
       const std::string_view name = NameOf(input(i));
@@ -128,9 +144,9 @@ class Archive {
       } else if (const auto [first, isNew] = firstNamed.emplace(name, i); !isNew) {
         reason = "refused: " + input(first->second) + " has the same name (both would be " +
                  picture(i) + ")";
-      } else if (isInput(picture(i))) {
+      } else if (replaces[i] == 1) {
         reason = "refused: " + picture(i) + " would replace an input";
-      } else if (options_.gif && isInput(gif(i))) {
+      } else if (replaces[i] == 2) {
         reason = "refused: " + gif(i) + " would replace an input";
       }
       if (reason.empty()) continue;
@@ -142,10 +158,8 @@ class Archive {
 
   int run() {
     const size_t toRender = count_ - static_cast<size_t>(failed_);
-    unsigned threads = options_.jobs > 0 ? static_cast<unsigned>(options_.jobs)
-                                         : std::max(1u, std::thread::hardware_concurrency());
-    threads = static_cast<unsigned>(
-        std::min<size_t>({threads, static_cast<size_t>(kMaxJobs), std::max<size_t>(toRender, 1)}));
+    const auto threads =
+        static_cast<unsigned>(std::min<size_t>(jobs(), std::max<size_t>(toRender, 1)));
     std::ostream* shown = streams_.errIsTerminal || options_.progress ? &streams_.err : nullptr;
     ProgressBar progress("files", static_cast<int>(toRender), shown,
                          {kProgressAfter, !streams_.errIsTerminal, "files"});
@@ -180,6 +194,28 @@ class Archive {
   }
 
  private:
+  // The threads the run renders on.
+  unsigned jobs() const {
+    const unsigned asked = options_.jobs > 0 ? static_cast<unsigned>(options_.jobs)
+                                             : std::max(1u, std::thread::hardware_concurrency());
+    return std::min(asked, static_cast<unsigned>(kMaxJobs));
+  }
+
+  // each(i) for every input, on as many of the run's threads as there are
+  // hundreds of inputs (the calling one among them).
+  template <typename Each>
+  void onThreads(size_t count, Each each) const {
+    std::atomic<size_t> next{0};
+    auto some = [&] {
+      for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) each(i);
+    };
+    const size_t helpers = std::min<size_t>(jobs(), count / 100 + 1) - 1;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(some);
+    some();
+    for (std::thread& thread : threads) thread.join();
+  }
+
   // No file is staged from now on; those staged are removed, and the
   // process ends as on a signal in a run of one thread.
   [[noreturn]] void endOn(int signal) {
