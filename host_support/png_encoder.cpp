@@ -128,29 +128,38 @@ constexpr std::array<FilterFunction, 5> kFilters = {&Filter<0>, &Filter<1>, &Fil
 // The bits a palette pixel takes in the file: the fewest of 1, 2, 4 and 8
 // that hold every index of the table and of the picture.
 int PaletteBits(const Image& image) {
-  uint8_t top = static_cast<uint8_t>(std::clamp(image.paletteEntries, 1, 256) - 1);
+  unsigned top = static_cast<unsigned>(std::clamp(image.paletteEntries, 1, 256) - 1);
   for (int y = 0; y < image.height; ++y) {
-    const uint8_t* row = image.pixels + static_cast<size_t>(y) * image.rowBytes;
-    uint8_t rowTop = 0;
-    for (int x = 0; x < image.width; ++x) rowTop = std::max(rowTop, row[x]);
-    top = std::max(top, rowTop);
+    top |= IndexBits(image.pixels + static_cast<size_t>(y) * image.rowBytes,
+                     static_cast<size_t>(image.width));
   }
   if (top < 2) return 1;
   if (top < 4) return 2;
   return top < 16 ? 4 : 8;
 }
 
-// `width` indices of `bits` each packed into bytes, the leftmost pixel in
+// `width` indices of kBits each packed into bytes, the leftmost pixel in
 // the highest bits, the last byte's unused bits zero.
-void PackRow(const uint8_t* row, int width, int bits, uint8_t* out) {
-  const int perByte = 8 / bits;
-  for (int x = 0; x < width; x += perByte) {
+template <int kBits>
+void PackRow(const uint8_t* row, int width, uint8_t* out) {
+  constexpr int kPerByte = 8 / kBits;
+  const int whole = width / kPerByte * kPerByte;
+  int x = 0;
+  for (; x < whole; x += kPerByte) {
     unsigned byte = 0;
-    for (int k = 0; k < perByte; ++k) {
-      byte = (byte << bits) | (x + k < width ? row[x + k] : 0u);
-    }
+    for (int k = 0; k < kPerByte; ++k) byte = (byte << kBits) | row[x + k];
     *out++ = static_cast<uint8_t>(byte);
   }
+  if (x == width) return;
+  unsigned byte = 0;
+  for (int k = 0; k < kPerByte; ++k) byte = (byte << kBits) | (x + k < width ? row[x + k] : 0u);
+  *out = static_cast<uint8_t>(byte);
+}
+
+void PackRow(const uint8_t* row, int width, int bits, uint8_t* out) {
+  if (bits == 1) PackRow<1>(row, width, out);
+  if (bits == 2) PackRow<2>(row, width, out);
+  if (bits == 4) PackRow<4>(row, width, out);
 }
 
 // The rows as PNG's filtered data: a filter byte before each. Palette
@@ -289,6 +298,22 @@ bool EncodeInto(const Image& image, std::string_view keyword, const std::string_
 }
 
 }  // namespace
+
+uint8_t IndexBits(const uint8_t* indices, size_t count) {
+  // Eight at a time: a screen's worth takes a few microseconds.
+  uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, indices + i, 8);
+    any |= word;
+  }
+  for (; i < count; ++i) any |= indices[i];
+  any |= any >> 32;
+  any |= any >> 16;
+  any |= any >> 8;
+  return static_cast<uint8_t>(any);
+}
 
 Levels DefaultLevels(bool indexed) {
   return indexed ? kPaletteLevels : kRgbLevels;

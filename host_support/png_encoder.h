@@ -34,6 +34,10 @@ struct Levels {
 };
 Levels DefaultLevels(bool indexed);
 
+// The bits set in any of `count` indices (their OR): none of them is
+// 2^n or above exactly when this is below 2^n.
+uint8_t IndexBits(const uint8_t* indices, size_t count);
+
 // The PNG of `image` with, when `movie` is set, the movie in a zTXt chunk
 // under `keyword`. False when memory or deflating fails.
 bool Encode(const Image& image, std::string_view keyword, const std::string_view* movie,

@@ -172,7 +172,8 @@ bool EncodePng(const Frame& frame, std::string_view movie, std::string& out, Mov
   // the table grows to cover it rather than making a broken file.
   int entries = frame.paletteSize;
   const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
-  for (size_t i = 0; i < count; ++i) {
+  const bool below = png::IndexBits(frame.pixels, count) < entries;  // all of them
+  for (size_t i = 0; i < count && !below; ++i) {
     if (frame.pixels[i] >= entries && frame.pixels[i] < 16) entries = frame.pixels[i] + 1;
   }
   png::Image image;
