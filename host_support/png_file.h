@@ -3,7 +3,7 @@
 // movie file it was rendered from, byte for byte, in a compressed text
 // chunk with the keyword "velmora-movie"; the reader gives it back exactly.
 //
-// Two kinds are written: the screen at its native size as 8-bit palette
+// Two kinds are written: the screen at its native size as palette
 // indices with the colours as shown (320x200 or 640x200), and 24-bit RGB
 // pictures of any size (the 4:3 views). Files go through the atomic writer.
 #include <cstdint>
@@ -33,7 +33,8 @@ struct DecodedPng {
 // movie is not empty.
 enum class MovieChunk { IfAny, Always };
 
-// The frame as an 8-bit palette PNG, with the movie in its chunk.
+// The frame as a palette PNG (its indices packed at 1, 2 or 4 bits a pixel,
+// as few as hold them), with the movie in its chunk.
 // False for an empty frame or a palette size outside 1..16.
 bool EncodePng(const Frame& frame, std::string_view movie, std::string& out,
                MovieChunk chunk = MovieChunk::IfAny);

@@ -78,7 +78,7 @@ bool SetJobs(std::string_view value, Options& options, std::string& error) {
 constexpr auto kOptionRows = std::to_array<OptionRow>({
     {"-o", "--output", "OUT.png", &SetPath<&Options::output>,
      "write the picture to OUT.png (default: INPUT with its\n"
-     "extension replaced by .png); 8-bit indexed, the screen's\n"
+     "extension replaced by .png); indexed, the screen's\n"
      "own size (320x200, 640x200 in the black-and-white display)"},
     {"-d", "--display", "1|2|3", &SetDisplay,
      "the display, as on the title screen: 1 CGA four colours\n"
