@@ -49,13 +49,7 @@ void GifPicture::take(const Frame& frame) {
 }
 
 Frame GifPicture::frame(int width, int height) const {
-  Frame f;
-  f.pixels = pixels.data();
-  f.width = width;
-  f.height = height;
-  f.palette = palette;
-  f.paletteSize = paletteSize;
-  return f;
+  return {pixels.data(), width, height, palette, paletteSize};
 }
 
 void PutGifWord(std::string& out, int value) {

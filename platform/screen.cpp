@@ -323,13 +323,7 @@ bool Screen::pixelsOtherThan(int colour, const PixelBox& within, PixelBox& box) 
 
 Frame Screen::frame() const {
   settled();
-  Frame f;
-  f.pixels = pixels_.data();
-  f.width = width_;
-  f.height = kHeight;
-  f.palette = palette_;
-  f.paletteSize = paletteSize_;
-  return f;
+  return {pixels_.data(), width_, kHeight, palette_, paletteSize_};
 }
 
 }  // namespace velmora

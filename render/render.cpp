@@ -16,13 +16,7 @@
 namespace velmora {
 
 Frame ScreenPicture::frame() const {
-  Frame f;
-  f.pixels = pixels.data();
-  f.width = width;
-  f.height = height;
-  f.palette = palette;
-  f.paletteSize = paletteSize;
-  return f;
+  return {pixels.data(), width, height, palette, paletteSize};
 }
 
 ScreenPicture ScreenPicture::Of(const Frame& frame) {
